@@ -1,0 +1,49 @@
+# Helpers that give every project target the same standard and warnings. Third-party code
+# (GoogleTest) is built without them.
+
+set(ZUZ_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
+                 -Wnon-virtual-dtor -Wcast-align -Wnull-dereference -Wimplicit-fallthrough)
+if(ZUZ_WERROR)
+  list(APPEND ZUZ_WARNINGS -Werror)
+endif()
+
+function(zuz_warnings target)
+  target_compile_options(${target} PRIVATE ${ZUZ_WARNINGS})
+endfunction()
+
+# zuz_library(NAME SOURCES... [DEPS libs...])
+function(zuz_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  zuz_warnings(${name})
+endfunction()
+
+# zuz_program(NAME SOURCES... [DEPS libs...]) -- lands in bin/ of the build tree.
+function(zuz_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  zuz_warnings(${name})
+endfunction()
+
+# zuz_gtest(NAME SOURCES... [DEPS libs...] [LABELS labels...])
+# Natively every test case becomes a CTest test. Under Wine a test binary is one CTest test:
+# starting Wine once per test case would cost more than the tests.
+function(zuz_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  zuz_warnings(${name})
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name})
+    if(ARG_LABELS)
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()

@@ -1,0 +1,10 @@
+// The millisecond tick count. Tests replace its source with a fake clock so that the
+// build's minimum waits cost nothing.
+#pragma once
+
+#include <cstdint>
+
+uint32_t TickCount();
+using TickSource = uint32_t (*)();
+// nullptr restores the real clock.
+void SetTickSource(TickSource source);
