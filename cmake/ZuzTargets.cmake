@@ -47,3 +47,20 @@ function(zuz_gtest name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
   endif()
 endfunction()
+
+# zuz_sources(OUT [DIR dir]): the .cpp files of a folder (not its subfolders) for this
+# platform: files ending in _win32.cpp only in the Windows build, _posix.cpp only natively.
+# Subsystems list their sources this way so that adding a file needs no CMake edit.
+function(zuz_sources out)
+  cmake_parse_arguments(ARG "" "DIR" "" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB files CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  if(WIN32)
+    list(FILTER files EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER files EXCLUDE REGEX "_win32\\.cpp$")
+  endif()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
