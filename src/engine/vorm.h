@@ -100,9 +100,10 @@ void SetFailureHook(FailureHook hook);
 
 // ---- Block cache ------------------------------------------------------------------------
 
-// Start-up calls InitCachePart1, InitVORM, InitCachePart2 in that order. Part 1: the hash
-// table and an initial cache of 14 buffers. Part 2: the sized cache (the configured size in
-// kilobytes * 1024 / 1124 buffers, at least 14, at most 32767). Each gives false on failure.
+// Start-up calls InitCachePart1, InitVORM, InitCachePart2 in that order. The first makes
+// the hash table and an initial cache of 14 buffers; the second the sized cache (the
+// configured size in kilobytes * 1024 / 1124 buffers, at least 14, at most 32767). Each gives
+// false on failure.
 bool InitCachePart1();
 bool InitCachePart2();
 // Frees the pool, the buffer records and the hash table; after DisposeVORM.

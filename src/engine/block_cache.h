@@ -1,0 +1,84 @@
+// The block cache: every block of every open database passes through one process-wide pool
+// of 1024-byte slots.
+//
+// Block n of the current layout lies at file offset (n + 1) * 1024: a 14-byte header and a
+// 1010-byte data area. Header fields, big-endian on disk, native in a buffer:
+//   offset  0 int16 level   0 leaf, >0 index node (height), -1 free block
+//   offset  2 int32 prev    left sibling (root: head of the free list)
+//   offset  6 int32 next    right sibling (root: highest block in use)
+//   offset 10 int16 first   position of the first own entry
+//   offset 12 int16 used    position of the last used data byte (0..1010)
+// Positions count from 1: position p is Data()[p - 1]. Files of the old layout are read as
+// 512-byte blocks and converted (old_layout.h); they are never written.
+//
+// A buffer returned by GetBlock or NewBlock stays valid only until the next cache operation
+// that may take a buffer for another block: there is no pinning. Dirty buffers are written in
+// the order of their first change, each once.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/vorm.h"
+
+inline constexpr int kBlockSize = 1024;
+inline constexpr int kBlockHeaderSize = 14;
+inline constexpr int kBlockDataSize = 1010;
+inline constexpr int kOldBlockSize = 512;
+inline constexpr int kOldBlockHeaderSize = 10;
+inline constexpr int kOldBlockDataSize = 502;
+inline constexpr int kHeaderSize = 2048;            // the database header before block 1
+inline constexpr uint32_t kBufferReckoning = 1124;  // a slot and its record
+inline constexpr int kInitialBuffers = 14;
+inline constexpr int kHashBuckets = 2048;
+// A failed block read or write is tried this many times in all before it is given up.
+inline constexpr int kTransferAttempts = 3;
+
+struct BlockBuffer {
+  BlockBuffer* newer;  // in-use list (most recent first); also chains the free list
+  BlockBuffer* older;
+  BlockBuffer* hashNext;
+  BlockBuffer* dirtyOlder;  // dirty list, oldest first
+  BlockBuffer* dirtyNewer;
+  OpenFileRecord* file;  // null for a free buffer
+  int16_t level;
+  int32_t prev;
+  int32_t next;
+  int16_t first;
+  int16_t used;
+  uint32_t blockNumber;
+  uint8_t* image;  // the 1024-byte slot; the header is encoded there only during transfers
+  bool dirty;
+
+  uint8_t* Data() { return image + kBlockHeaderSize; }
+  const uint8_t* Data() const { return image + kBlockHeaderSize; }
+};
+
+// The buffer of block n, read when not cached; it becomes the most recently used. Null when
+// n is 0 (hook 10207) or outside the file (damaged), when no buffer can be had (10208), or
+// when the read failed kTransferAttempts times (10198 each time; the file is then damaged).
+BlockBuffer* GetBlock(OpenFileRecord* file, int32_t n);
+// The lookup of GetBlock without reading.
+BlockBuffer* FindCachedBlock(OpenFileRecord* file, int32_t n);
+// A zeroed, dirty buffer for block n, the file extended to (n + 2) * 1024 bytes. Null when
+// the file cannot be extended or no buffer can be had (10209).
+BlockBuffer* NewBlock(OpenFileRecord* file, int32_t n);
+// After every change of a buffer's header fields or data. Read-only files are never dirty.
+void MarkDirty(BlockBuffer* buffer);
+// Removes the buffer from the cache without writing it.
+void DropBuffer(BlockBuffer* buffer);
+// Exchanges the block numbers of two cached buffers of one file (compaction).
+void SwapBlockNumbers(BlockBuffer* a, BlockBuffer* b);
+void FlushAllBlocks();
+void FlushFileBlocks(OpenFileRecord* file);
+void DropFileBlocks(OpenFileRecord* file);
+// Records a change for the idle flush.
+void MarkActivity();
+// Sets the file's length and the range of block numbers the cache accepts for it (blocks
+// whose end lies within the new length). Compaction cuts files through this.
+OSErr SetFileLength(OpenFileRecord* file, uint32_t bytes);
+// The range of accepted block numbers for a file of `bytes` bytes in its layout.
+void SetBlockLimitFromLength(OpenFileRecord* file, uint32_t bytes);
+
+// For tests and diagnostics.
+int CacheBufferCount();
+int CacheDirtyCount();

@@ -1,0 +1,19 @@
+// How the engine tells the application what it cannot return: the failure hook, and the
+// damaged mark of an open file record. A file is marked damaged when its blocks show
+// structure that cannot be followed (a block number outside the file, an entry that runs
+// past its node's used bytes, a sibling walk longer than the file's block count, a child of
+// the wrong level); every operation on a damaged file then ends at once with kErrDamaged or
+// false.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/vorm.h"
+
+// Calls the installed failure hook (or nothing) with the record and code.
+void ReportFailure(OpenFileRecord* file, int16_t code);
+// Marks the record damaged and tells the hook kErrDamaged the first time. `file` may be null.
+void MarkDamaged(OpenFileRecord* file);
+inline bool IsDamaged(const OpenFileRecord* file) {
+  return file == nullptr || file->damaged;
+}
