@@ -5,6 +5,8 @@
 #include <cstdint>
 
 uint32_t TickCount();
+// The same count without the 32-bit wrap (a substituted source gives its own values).
+uint64_t TickCount64();
 using TickSource = uint32_t (*)();
 // nullptr restores the real clock.
 void SetTickSource(TickSource source);

@@ -1,0 +1,97 @@
+// Whole-file operations on file specs: create, delete, rename, existence and size.
+#include <cstring>
+
+#include "fslayer/char_tables.h"
+#include "fslayer/file_ops.h"
+#include "fslayer/native.h"
+
+namespace {
+
+// The name a renamed file passes through, so that a rename onto the file's own name (or a
+// name differing from it only in case) meets a placeholder and fails instead of silently
+// doing nothing or changing only the case.
+constexpr uint8_t kRenameTemporaryName[] = {8, '-', '_', 'X', '-', '_', 'Q', '3', '-'};
+
+constexpr uint64_t k4GiB = uint64_t{1} << 32;
+
+}  // namespace
+
+OSErr OSCreate(const FileSpec* spec, int16_t type) {
+  char path[kPathBufferSize];
+  if (!OSBuildPath(spec, path)) {
+    return kErrBadName;
+  }
+  const bool temporary = type == 2 || type == 4;
+  return NativeCreateEmpty(path, temporary) ? kNoErr : kErrCreateFailed;
+}
+
+OSErr OSDelete(const FileSpec* spec) {
+  // The name is checked before existence: a name too long to build cannot be reported as
+  // deleted, since nothing was looked at.
+  char path[kPathBufferSize];
+  if (!OSBuildPath(spec, path)) {
+    return kErrBadName;
+  }
+  if (!OSExists(spec)) {
+    return kNoErr;
+  }
+  return NativeDeleteFile(path) ? kNoErr : kErrBusy;
+}
+
+bool OSExists(const FileSpec* spec) {
+  char path[kPathBufferSize];
+  NativeEntry entry;
+  return OSBuildPath(spec, path) && NativeFindFirst(path, &entry) == FindResult::kFound;
+}
+
+OSErr OSRenameTo(const FileSpec* spec, const uint8_t* newName) {
+  char from[kPathBufferSize];
+  if (!OSBuildPath(spec, from)) {
+    return kErrOpFailed;
+  }
+  const char* separator = std::strrchr(from, kPathSeparator);
+  const size_t directoryLength = separator ? static_cast<size_t>(separator - from) + 1 : 0;
+  const size_t nameLength = newName[0];
+  if (directoryLength + nameLength >= kPathBufferSize) {
+    return kErrOpFailed;
+  }
+  char to[kPathBufferSize];
+  std::memcpy(to, from, directoryLength);
+  OSToWindowsChars(newName + 1, to + directoryLength, static_cast<int32_t>(nameLength));
+  to[directoryLength + nameLength] = 0;
+  return NativeMoveFile(from, to) ? kNoErr : kErrOpFailed;
+}
+
+OSErr OSRename(const FileSpec* spec, const uint8_t* newName) {
+  if (OSRenameTo(spec, kRenameTemporaryName) != kNoErr) {
+    return OSRenameTo(spec, newName);
+  }
+  const bool placeholderMade = OSCreate(spec, kCreatePlaceholder) == kNoErr;
+  FileSpec moved = *spec;
+  std::memcpy(moved.name, kRenameTemporaryName, sizeof kRenameTemporaryName);
+  const OSErr result = OSRenameTo(&moved, newName);
+  if (placeholderMade) {
+    OSDelete(spec);
+  }
+  if (result != kNoErr) {
+    OSRenameTo(&moved, spec->name);
+  }
+  return result;
+}
+
+OSErr OSGetFileSize(const FileSpec* spec, uint32_t* size) {
+  char path[kPathBufferSize];
+  NativeEntry entry;
+  if (!OSBuildPath(spec, path) || NativeFindFirst(path, &entry) != FindResult::kFound) {
+    return kErrOpFailed;
+  }
+  if (entry.size >= k4GiB) {
+    return kErrTooLarge;
+  }
+  *size = static_cast<uint32_t>(entry.size);
+  return kNoErr;
+}
+
+bool OSNextFile() {
+  return false;
+}

@@ -1,0 +1,126 @@
+// Opening existing files. The path is built from the spec, shortcuts are followed, and the
+// drive is checked before the platform is asked; every failure becomes one result code.
+#include <cstring>
+
+#include "fslayer/char_tables.h"
+#include "fslayer/file_ops.h"
+#include "fslayer/layer_state.h"
+#include "fslayer/native.h"
+#include "fslayer/paths.h"
+
+namespace {
+
+// The fixed name of the writability test on removable media ("foo" and 21564 form
+// foo543C.TMP), so that a test that is cut short leaves one known file behind, not many.
+constexpr char kProbePrefix[] = "foo";
+constexpr unsigned kProbeUnique = 21564;
+
+// Splits a full path into a spec: directory up to and including the last separator, name
+// in the engine character set. False when the name does not fit a counted string.
+bool SpecFromPath(const char* path, FileSpec* spec) {
+  const char* separator = std::strrchr(path, kPathSeparator);
+  const char* name = separator ? separator + 1 : path;
+  const size_t directoryLength = static_cast<size_t>(name - path);
+  const size_t nameLength = std::strlen(name);
+  if (nameLength > 255 || directoryLength >= kPathBufferSize) {
+    return false;
+  }
+  std::memset(spec, 0, sizeof *spec);
+  std::memcpy(spec->directory, path, directoryLength);
+  OSToEngineChars(name, spec->name + 1, static_cast<int32_t>(nameLength));
+  spec->name[0] = static_cast<uint8_t>(nameLength);
+  return true;
+}
+
+// A removable medium counts as writable when a probe file can be created and deleted in
+// the file's directory.
+bool RemovableMediumWritable(const char* path) {
+  char directory[kPathBufferSize];
+  std::strcpy(directory, path);
+  char* separator = std::strrchr(directory, kPathSeparator);
+  if (separator == nullptr) {
+    return false;
+  }
+  separator[1] = 0;
+  char probePath[kPathBufferSize];
+  FileSpec probe;
+  if (!NativeTempFileName(directory, kProbePrefix, kProbeUnique, probePath) ||
+      !SpecFromPath(probePath, &probe) || OSCreate(&probe, kCreateTemporary) != kNoErr) {
+    return false;
+  }
+  OSDelete(&probe);
+  return true;
+}
+
+OSErr MapOpenError(NativeError error, const char* path, FileSpec* spec) {
+  switch (error) {
+    case NativeError::kPathNotFound:
+      return kErrDirNotFound;
+    case NativeError::kAccessDenied:
+      return kErrLocked;
+    case NativeError::kSharingViolation:
+      // The file is there, only busy: the caller learns which file it was.
+      OSFindFileSpec(path, spec);
+      return kErrBusy;
+    default:
+      return kErrNotFound;
+  }
+}
+
+}  // namespace
+
+DriveKind OSDriveKind(const char* path) {
+  const auto& imposed = LayerState().imposedDriveKind;
+  return imposed ? *imposed : NativeDriveKind(path);
+}
+
+OSErr OSAsyncOpen(FileSpec* spec, OSHandle* handle, uint8_t mode, uint8_t* outByte) {
+  char built[kPathBufferSize];
+  if (!OSBuildPath(spec, built)) {
+    return kErrBadName;
+  }
+  char path[kPathBufferSize];
+  FollowShortcutChain(OSSupportWindow(), built, path, false);
+  *handle = kInvalidHandle;
+
+  NativeEntry entry;
+  switch (NativeFindFirst(path, &entry)) {
+    case FindResult::kFound:
+      break;
+    // A missing folder is told apart from a missing file in the same folder, as the
+    // platform's own open tells them apart.
+    case FindResult::kDirectoryNotFound:
+      return kErrDirNotFound;
+    case FindResult::kNotFound:
+      return kErrNotFound;
+  }
+
+  NativeError error = NativeError::kNone;
+  if (mode == kOpenReadWrite) {
+    const DriveKind kind = OSDriveKind(path);
+    if (kind == DriveKind::kCdRom ||
+        (kind == DriveKind::kRemovable && !RemovableMediumWritable(path))) {
+      error = NativeError::kAccessDenied;
+    }
+  }
+  if (error == NativeError::kNone) {
+    error = NativeOpenExisting(path, mode, handle);
+  }
+  if (error != NativeError::kNone) {
+    *handle = kInvalidHandle;
+    return MapOpenError(error, path, spec);
+  }
+  if (outByte != nullptr) {
+    *outByte = 0;
+  }
+  OSFindFileSpec(path, spec);
+  return kNoErr;
+}
+
+OSErr OSOpen(FileSpec* spec, OSHandle* handle, uint8_t mode) {
+  return OSAsyncOpen(spec, handle, mode, nullptr);
+}
+
+OSErr OSSpecialOpen(FileSpec* spec, OSHandle* handle) {
+  return OSAsyncOpen(spec, handle, kOpenShared, nullptr);
+}

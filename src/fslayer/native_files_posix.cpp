@@ -1,0 +1,289 @@
+// The POSIX platform under the layer. Stand-ins for what POSIX lacks:
+// - Names are exact. A search matches only the name as given (case-sensitively, since one
+//   folder may hold both "Sales.qb5" and "SALES.QB5"), so "the name as stored" is the name
+//   given, or the entry a wildcard matched.
+// - Sharing rules come from advisory whole-file locks (flock) that every open of this layer
+//   takes: mode 0 (read and write, others may read) takes an exclusive lock, the other
+//   read-only modes a shared one, and "U" (others may also write) none. So, as on Windows,
+//   a second mode-0 or a mode-1 open of a file open in mode 0 is refused as busy, while "U"
+//   opens always get in. Create and delete respect the locks too; rename does not.
+// - Every drive is a fixed disk; the temporary-file attribute and the random-access hint
+//   become a normal file and posix_fadvise(POSIX_FADV_RANDOM).
+// - Only regular files open: directories, devices and pipes are refused as locked (a pipe
+//   would otherwise block the open).
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "fslayer/native.h"
+
+namespace {
+
+int Descriptor(OSHandle handle) {
+  return static_cast<int>(handle);
+}
+
+bool HasWildcard(const char* text) {
+  return std::strpbrk(text, "*?") != nullptr;
+}
+
+// The folder part of `path` ("." for a bare name) and a pointer to its last component.
+const char* SplitFolder(const char* path, char folder[kPathBufferSize]) {
+  const char* separator = std::strrchr(path, '/');
+  if (separator == nullptr) {
+    std::strcpy(folder, ".");
+    return path;
+  }
+  const size_t length = separator == path ? 1 : static_cast<size_t>(separator - path);
+  std::memcpy(folder, path, length);
+  folder[length] = 0;
+  return separator + 1;
+}
+
+bool IsFolder(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void DescribeEntry(const char* path, const char* name, NativeEntry* entry) {
+  std::strcpy(entry->name, name);
+  struct stat info;
+  // A symbolic link reports what it points at; one that points nowhere is still an entry.
+  if (stat(path, &info) != 0 && lstat(path, &info) != 0) {
+    std::memset(&info, 0, sizeof info);
+  }
+  entry->isDirectory = S_ISDIR(info.st_mode);
+  entry->size = info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+FindResult FindByPattern(const char* folder, const char* pattern, NativeEntry* entry) {
+  DIR* listing = opendir(folder);
+  if (listing == nullptr) {
+    return FindResult::kDirectoryNotFound;
+  }
+  FindResult result = FindResult::kNotFound;
+  while (const dirent* item = readdir(listing)) {
+    if (fnmatch(pattern, item->d_name, 0) != 0) {
+      continue;
+    }
+    char path[kPathBufferSize];
+    if (std::snprintf(path, sizeof path, "%s/%s", folder, item->d_name) >=
+        static_cast<int>(sizeof path)) {
+      continue;
+    }
+    DescribeEntry(path, item->d_name, entry);
+    result = FindResult::kFound;
+    break;
+  }
+  closedir(listing);
+  return result;
+}
+
+NativeError ClassifyOpenError(int error) {
+  switch (error) {
+    case ENOTDIR:
+      return NativeError::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return NativeError::kAccessDenied;
+    default:
+      return NativeError::kOther;
+  }
+}
+
+// An exclusive lock can be had right now: nobody holds the file open through this layer.
+bool NobodyHoldsOpen(int fd) {
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    return true;
+  }
+  return errno != EWOULDBLOCK;  // a file system without locks does not refuse
+}
+
+}  // namespace
+
+FindResult NativeFindFirst(const char* path, NativeEntry* entry) {
+  const size_t length = std::strlen(path);
+  if (length == 0 || length >= kPathBufferSize || path[length - 1] == '/') {
+    return FindResult::kNotFound;
+  }
+  char folder[kPathBufferSize];
+  const char* name = SplitFolder(path, folder);
+  if (HasWildcard(name)) {
+    return FindByPattern(folder, name, entry);
+  }
+  struct stat info;
+  if (lstat(path, &info) != 0) {
+    return errno == ENOTDIR || !IsFolder(folder) ? FindResult::kDirectoryNotFound
+                                                 : FindResult::kNotFound;
+  }
+  DescribeEntry(path, name, entry);
+  return FindResult::kFound;
+}
+
+bool NativeIsRootPath(const char* path, size_t length) {
+  return length == 1 && path[0] == '/';
+}
+
+bool NativeRootExists(const char* path) {
+  return IsFolder(path);
+}
+
+bool NativeCurrentDirectory(char* buffer, size_t size) {
+  return getcwd(buffer, size) != nullptr;
+}
+
+NativeError NativeOpenExisting(const char* path, uint8_t mode, OSHandle* handle) {
+  const int access = mode == kOpenReadWrite ? O_RDWR : O_RDONLY;
+  const int fd = open(path, access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    return ClassifyOpenError(errno);
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return NativeError::kAccessDenied;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (mode != kOpenShared) {
+    const int lock = mode == kOpenReadWrite ? LOCK_EX : LOCK_SH;
+    if (flock(fd, lock | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+      close(fd);
+      return NativeError::kSharingViolation;
+    }
+  }
+  posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+  *handle = fd;
+  return NativeError::kNone;
+}
+
+bool NativeCreateEmpty(const char* path, bool /*temporary*/) {
+  // Truncation waits until the lock shows that no open of this layer holds the file.
+  const int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    return false;
+  }
+  struct stat info;
+  const bool made = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && NobodyHoldsOpen(fd) &&
+                    ftruncate(fd, 0) == 0;
+  return close(fd) == 0 && made;
+}
+
+bool NativeDeleteFile(const char* path) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd >= 0) {
+    const bool free = NobodyHoldsOpen(fd);
+    close(fd);
+    if (!free) {
+      return false;
+    }
+  }
+  return unlink(path) == 0;
+}
+
+bool NativeMoveFile(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    return false;
+  }
+#endif
+  // Without an atomic no-replace move: refuse an existing target, then move.
+  struct stat info;
+  return lstat(to, &info) != 0 && errno == ENOENT && rename(from, to) == 0;
+}
+
+bool NativeSeek(OSHandle handle, int64_t offset, int method, int64_t* position) {
+  static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (method < 0 || method > 2) {
+    return false;
+  }
+  const off_t reached = lseek(Descriptor(handle), static_cast<off_t>(offset), kWhence[method]);
+  if (reached < 0) {
+    return false;
+  }
+  *position = reached;
+  return true;
+}
+
+bool NativeRead(OSHandle handle, void* buffer, int32_t count, int32_t* done) {
+  auto* bytes = static_cast<char*>(buffer);
+  *done = 0;
+  while (*done < count) {
+    const ssize_t got = read(Descriptor(handle), bytes + *done, static_cast<size_t>(count - *done));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return false;
+    }
+    if (got == 0) {
+      break;  // end of file
+    }
+    *done += static_cast<int32_t>(got);
+  }
+  return true;
+}
+
+bool NativeWrite(OSHandle handle, const void* buffer, int32_t count, int32_t* done) {
+  const auto* bytes = static_cast<const char*>(buffer);
+  *done = 0;
+  while (*done < count) {
+    const ssize_t put =
+        write(Descriptor(handle), bytes + *done, static_cast<size_t>(count - *done));
+    if (put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (put <= 0) {
+      return false;
+    }
+    *done += static_cast<int32_t>(put);
+  }
+  return true;
+}
+
+bool NativeFileLength(OSHandle handle, uint64_t* length) {
+  struct stat info;
+  if (fstat(Descriptor(handle), &info) != 0) {
+    return false;
+  }
+  *length = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+bool NativeSetEndHere(OSHandle handle) {
+  const off_t here = lseek(Descriptor(handle), 0, SEEK_CUR);
+  return here >= 0 && ftruncate(Descriptor(handle), here) == 0;
+}
+
+bool NativeFlush(OSHandle handle) {
+  return fsync(Descriptor(handle)) == 0;
+}
+
+bool NativeClose(OSHandle handle) {
+  return close(Descriptor(handle)) == 0;
+}
+
+DriveKind NativeDriveKind(const char* /*path*/) {
+  return DriveKind::kFixed;
+}
+
+bool NativeTempFileName(const char* directory, const char* prefix, unsigned unique,
+                        char result[kPathBufferSize]) {
+  // The platform's pattern: the folder, up to three characters of prefix, the unique
+  // number in hexadecimal, ".TMP".
+  const int length =
+      std::snprintf(result, kPathBufferSize, "%s%.3s%X.TMP", directory, prefix, unique & 0xFFFFu);
+  return length > 0 && length < kPathBufferSize;
+}
