@@ -1,0 +1,66 @@
+// The runtime engine writer: writes the 31 runtime payloads into the solution folder,
+// stamping the solution's values into the executable and the user library (resources 1
+// and 2; see runtime_stamp.h) and copying the others byte for byte.
+//
+// Payloads are written in chunks of at most 16000 bytes, with a cancel check after each.
+// Markers are patched across chunk boundaries: the writer holds, beyond each chunk, as many
+// following bytes as the longest slot less one, so an occurrence that begins in a chunk is
+// patched whole even when its slot runs into the next chunk, whose patched bytes are then
+// carried over rather than read again. An occurrence whose slot would run past the end of the
+// payload is left as it is: there is no room for its value.
+#pragma once
+
+#include <cstdint>
+
+#include "builder/payload_source.h"
+#include "builder/payload_table.h"
+#include "builder/runtime_stamp.h"
+#include "fslayer/file_ops.h"
+#include "fslayer/file_spec.h"
+#include "fslayer/result_codes.h"
+
+inline constexpr int32_t kPayloadChunkSize = 16000;
+
+// The progress kind the writer reports with its payload number (1 to 31) as the step.
+inline constexpr int16_t kBuildProgressRuntime = 3;
+
+// The file operations the writer uses; StandardPayloadFileOps gives those of the File
+// system layer. Tests substitute their own.
+struct PayloadFileOps {
+  OSErr (*create)(const FileSpec* spec, int16_t type);
+  OSErr (*open)(FileSpec* spec, OSHandle* handle, uint8_t mode);
+  OSErr (*write)(OSHandle handle, const void* buffer, int32_t count, int64_t position);
+  OSErr (*close)(OSHandle handle);
+};
+const PayloadFileOps* StandardPayloadFileOps();
+
+// What the build driver hands the writer. Null hooks: no phase, no progress, never
+// cancelled, payloads from FindPayloadBytes.
+struct RuntimeWriterSetup {
+  const RuntimeStampValues* values = nullptr;
+  FileSpec* folderSpec = nullptr;  // directory: the solution folder; its name is overwritten
+  const PayloadFileOps* files = nullptr;
+  bool (*findPayload)(int16_t resource, PayloadBytes* payload) = nullptr;
+  void (*setPhase)(int16_t phase) = nullptr;
+  void (*setBuildProgress)(int16_t kind, int32_t step) = nullptr;
+  bool (*cancelRequested)() = nullptr;
+};
+
+// Writes resources 1 to 31 in order. A failure of resources 1 to 14 or 31 ends the phase
+// with its code; those of 15 to 30 are passed over. 0 when resource 31 was written.
+OSErr WriteRuntimeEngine(const RuntimeWriterSetup* setup);
+
+// Creates the file named by `spec` (its name in the Windows character set; converted here)
+// and writes payload `resource` into it. A close that fails after a good write is reported,
+// as the file may then be incomplete.
+OSErr WritePayloadFile(const RuntimeWriterSetup* setup, FileSpec* spec, int16_t resource);
+
+// Copies payload `resource` into the open file, patching markers in resources 1 and 2.
+// A missing or empty payload leaves the file empty and counts as success. -39 for a failed
+// write, -128 when the cancel check asks to stop after a chunk.
+OSErr WritePayload(const RuntimeWriterSetup* setup, int16_t resource, OSHandle file);
+
+// The output file name of a payload, counted, in the Windows character set. The solution
+// name is cut so that ".EXE" always fits.
+void PayloadOutputName(const RuntimeStampValues* values, const PayloadEntry* entry,
+                       uint8_t name[256]);

@@ -1,0 +1,88 @@
+#include "fake_payload_files.h"
+
+namespace {
+
+FakePayloadWorld* world = nullptr;
+
+std::string NameOf(const FileSpec* spec) {
+  return std::string(reinterpret_cast<const char*>(spec->name + 1), spec->name[0]);
+}
+
+OSErr FakeCreate(const FileSpec* spec, int16_t) {
+  const std::string name = NameOf(spec);
+  if (name == world->failCreateOf) {
+    return kErrLocked;
+  }
+  world->files[name].clear();
+  return kNoErr;
+}
+
+OSErr FakeOpen(FileSpec* spec, OSHandle* handle, uint8_t) {
+  const std::string name = NameOf(spec);
+  if (world->files.count(name) == 0) {
+    return kErrNotFound;
+  }
+  world->handles.push_back(name);
+  *handle = static_cast<OSHandle>(world->handles.size());
+  return kNoErr;
+}
+
+OSErr FakeWrite(OSHandle handle, const void* buffer, int32_t count, int64_t) {
+  const std::string& name = world->handles.at(static_cast<size_t>(handle - 1));
+  ++world->writes;
+  if (name == world->failWriteOf) {
+    return kErrEndOfFile;
+  }
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  auto& file = world->files[name];
+  file.insert(file.end(), bytes, bytes + count);
+  return kNoErr;
+}
+
+OSErr FakeClose(OSHandle) {
+  return kNoErr;
+}
+
+bool FakeFindPayload(int16_t resource, PayloadBytes* payload) {
+  auto found = world->payloads.find(resource);
+  if (found == world->payloads.end()) {
+    return false;
+  }
+  payload->bytes = found->second.data();
+  payload->size = static_cast<uint32_t>(found->second.size());
+  return true;
+}
+
+void FakeSetPhase(int16_t phase) {
+  world->phases.push_back(phase);
+}
+
+void FakeProgress(int16_t kind, int32_t step) {
+  if (kind == kBuildProgressRuntime) {
+    world->progressSteps.push_back(step);
+  }
+}
+
+bool FakeCancel() {
+  return world->cancelAfterWrites >= 0 && world->writes >= world->cancelAfterWrites;
+}
+
+const PayloadFileOps kFakeOps = {FakeCreate, FakeOpen, FakeWrite, FakeClose};
+
+}  // namespace
+
+void UseFakePayloadWorld(FakePayloadWorld* current) {
+  world = current;
+}
+
+RuntimeWriterSetup FakeWriterSetup(const RuntimeStampValues* values, FileSpec* folder) {
+  RuntimeWriterSetup setup;
+  setup.values = values;
+  setup.folderSpec = folder;
+  setup.files = &kFakeOps;
+  setup.findPayload = FakeFindPayload;
+  setup.setPhase = FakeSetPhase;
+  setup.setBuildProgress = FakeProgress;
+  setup.cancelRequested = FakeCancel;
+  return setup;
+}
