@@ -17,3 +17,11 @@ bool QuickLookup(IdEntry* entry, uint8_t* path);
 // Stores the search's position as the id's current entry; with a path the id stands on the
 // entry found, without one before the entry where the search stopped.
 void UpdateCurrent(IdEntry* entry, const uint8_t* path, const Cursor* cursor);
+
+// Delivers the value of the entry the cursor stands on (see LocalGet): raw with a length,
+// else counted. False for a long value with counted output (nothing is written then).
+bool DeliverValue(const Cursor* cursor, void* value, int32_t* length);
+// The key of the cursor's entry as a one-component key path (65 bytes).
+void DeliverKey(const Cursor* cursor, uint8_t* key);
+// The bound id entry of `id` whose file is usable (bound and not damaged), else null.
+IdEntry* UsableIdEntry(EngineId id);

@@ -1,0 +1,182 @@
+// The engine id table. Free ids are chained through `nextId` from the lowest; bound ids are
+// chained through the same field from their file's `firstId`, owner included.
+#include "engine/id_table.h"
+
+#include "engine/block_cache.h"
+#include "engine/engine_failure.h"
+#include "engine/engine_memory.h"
+
+namespace {
+
+struct IdTableState {
+  IdEntry* entries = nullptr;  // size + 1 entries; entry 0 is never handed out
+  int size = 0;
+  EngineId freeHead = 0;
+  int highWater = 0;
+  uint32_t openSerial = 0;  // process-wide: survives InitVORM and DisposeVORM
+};
+
+IdTableState& Ids() {
+  static IdTableState state;
+  return state;
+}
+
+bool OnChain(const IdEntry* e) {
+  return e->file != nullptr && (e->state == kIdPointer || e->state == kIdOwner);
+}
+
+}  // namespace
+
+bool InitVORM(int16_t tableSize) {
+  IdTableState& t = Ids();
+  if (tableSize < 1 || t.entries != nullptr) {
+    return false;
+  }
+  t.entries = static_cast<IdEntry*>(
+      EngineAlloc(static_cast<uint32_t>(tableSize + 1) * static_cast<uint32_t>(sizeof(IdEntry))));
+  if (t.entries == nullptr) {
+    return false;
+  }
+  t.size = tableSize;
+  t.highWater = 0;
+  for (int i = 1; i <= tableSize; ++i) {
+    t.entries[i].state = kIdFree;
+    t.entries[i].nextId = static_cast<EngineId>(i < tableSize ? i + 1 : 0);
+  }
+  t.freeHead = 1;
+  return true;
+}
+
+void DisposeVORM() {
+  IdTableState& t = Ids();
+  if (t.entries == nullptr) {
+    return;
+  }
+  FlushAllBlocks();
+  for (int i = 1; i <= t.highWater; ++i) {
+    IdEntry& e = t.entries[i];
+    if (e.state != kIdOwner || e.file == nullptr) {
+      continue;
+    }
+    OpenFileRecord* file = e.file;
+    if ((file->flags & kFileReadOnly) == 0) {
+      OSFlushFile(file->handle);
+    }
+    OSClose(file->handle);
+    file->handle = kInvalidHandle;
+    // The records belong to callers and may not outlive this call; no cached block may keep
+    // pointing at one.
+    DropFileBlocks(file);
+  }
+  EngineFree(t.entries);
+  t.entries = nullptr;
+  t.size = 0;
+  t.freeHead = 0;
+  t.highWater = 0;
+}
+
+void LocalGetNewId(EngineId* id) {
+  IdTableState& t = Ids();
+  if (t.entries == nullptr || t.freeHead == 0) {
+    ReportFailure(nullptr, kHookNoFreeId);
+    // Decision: with no id free the caller gets 0, an id every operation refuses, so a
+    // caller that goes on after the hook meets "not found" answers instead of another
+    // database's id.
+    *id = 0;
+    return;
+  }
+  const EngineId taken = t.freeHead;
+  IdEntry& e = t.entries[taken];
+  t.freeHead = e.nextId;
+  if (taken > t.highWater) {
+    t.highWater = taken;
+  }
+  e = IdEntry{};
+  e.state = kIdUnbound;
+  *id = taken;
+}
+
+void LocalFreeId(EngineId id) {
+  IdEntry* e = IdEntryOf(id);
+  if (e == nullptr) {
+    return;  // 0, out of range, or already free: the free list must not take it twice
+  }
+  LocalClose(id);
+  e->state = kIdFree;
+  e->nextId = Ids().freeHead;
+  Ids().freeHead = id;
+}
+
+IdEntry* IdEntryOf(EngineId id) {
+  IdTableState& t = Ids();
+  if (t.entries == nullptr || id < 1 || id > t.size || t.entries[id].state == kIdFree) {
+    return nullptr;
+  }
+  return &t.entries[id];
+}
+
+IdEntry* BoundIdEntryOf(EngineId id) {
+  IdEntry* e = IdEntryOf(id);
+  return e != nullptr && OnChain(e) ? e : nullptr;
+}
+
+int IdHighWaterMark() {
+  return Ids().highWater;
+}
+
+uint32_t NextOpenSerial() {
+  return ++Ids().openSerial;
+}
+
+void DetachIdFromFile(EngineId id) {
+  IdEntry* e = IdEntryOf(id);
+  if (e == nullptr || e->file == nullptr) {
+    return;
+  }
+  EngineId* link = &e->file->firstId;
+  // A chain holds each id at most once, so it is never longer than the table.
+  for (int steps = 0; *link != 0 && steps <= Ids().size; ++steps) {
+    if (*link == id) {
+      *link = e->nextId;
+      e->nextId = 0;
+      return;
+    }
+    IdEntry* on = IdEntryOf(*link);
+    if (on == nullptr) {
+      return;
+    }
+    link = &on->nextId;
+  }
+}
+
+void AttachIdToFile(EngineId id, OpenFileRecord* file) {
+  IdEntry* e = IdEntryOf(id);
+  if (e == nullptr) {
+    return;
+  }
+  if (OnChain(e)) {
+    if (e->file == file) {
+      return;
+    }
+    DetachIdFromFile(id);
+  }
+  e->file = file;
+  e->nextId = file->firstId;
+  file->firstId = id;
+}
+
+void BindOwner(EngineId id, OpenFileRecord* file) {
+  IdEntry* e = IdEntryOf(id);
+  if (e == nullptr) {
+    return;
+  }
+  AttachIdToFile(id, file);
+  e->state = kIdOwner;
+  e->scopeBlock = 1;
+  e->scopePosition = 1;
+  e->currentBlock = 2;
+  e->currentStart = 1;
+  e->currentEnd = 1;
+  e->quickKey[0] = 0;
+  e->currentKind = 0;
+}
