@@ -429,7 +429,7 @@ TEST(FileHandles, FlushAndCloseSucceedOnAnOpenFile) {
   folder.WriteFile("Once.qb5", "x");
   FileSpec spec = folder.Spec("Once.qb5");
   OSHandle handle = kInvalidHandle;
-  ASSERT_EQ(OSOpen(&spec, &handle, kOpenReadOnly), kNoErr);
+  ASSERT_EQ(OSOpen(&spec, &handle, kOpenReadWrite), kNoErr);
   EXPECT_EQ(OSFlushFile(handle), kNoErr);
   EXPECT_EQ(OSClose(handle), kNoErr);
 }
