@@ -209,6 +209,7 @@ void WriteAndUnlink(BlockBuffer* b) {
   PutBE16(h + 12, b->used);
   const int64_t position = (int64_t{b->blockNumber} + 1) * kBlockSize;
   for (int attempt = 0; attempt < kTransferAttempts; ++attempt) {
+    ++Cache().blockWrites;
     if (OSWrite(file->handle, h, kBlockSize, position) == kNoErr) {
       return;
     }
@@ -355,4 +356,16 @@ int CacheBufferCount() {
 }
 int CacheDirtyCount() {
   return Cache().dirtyCount;
+}
+
+int DirtyBlockOrder(uint32_t* numbers, int max) {
+  int n = 0;
+  for (const BlockBuffer* b = Cache().dirtyOldest; b != nullptr && n < max; b = b->dirtyNewer) {
+    numbers[n++] = b->blockNumber;
+  }
+  return n;
+}
+
+uint32_t CacheBlockWrites() {
+  return Cache().blockWrites;
 }

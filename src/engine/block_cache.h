@@ -82,3 +82,7 @@ void SetBlockLimitFromLength(OpenFileRecord* file, uint32_t bytes);
 // For tests and diagnostics.
 int CacheBufferCount();
 int CacheDirtyCount();
+// The block numbers on the dirty list, oldest first (at most `max`); the count.
+int DirtyBlockOrder(uint32_t* numbers, int max);
+// Block writes made since the cache was set up.
+uint32_t CacheBlockWrites();

@@ -67,6 +67,7 @@ void SetUpBuffers(int count) {
   c.dirtyOldest = c.dirtyNewest = nullptr;
   c.dirtyCount = 0;
   c.lastChange = 0;
+  c.blockWrites = 0;
   c.idleLast = c.records;
   std::memset(c.records, 0, static_cast<size_t>(count) * sizeof(BlockBuffer));
   for (int i = 0; i < count; ++i) {

@@ -21,6 +21,7 @@ struct CacheState {
   uint32_t lastChange = 0;  // OSSeconds of the last change; 0 when all is written
   uint32_t busyStart = 0;
   BlockBuffer* idleLast = nullptr;  // the buffer the idle flush wrote last
+  uint32_t blockWrites = 0;
   SettingsReadHook readHook = nullptr;
   SettingsStoreHook storeHook = nullptr;
 };

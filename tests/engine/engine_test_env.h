@@ -1,0 +1,118 @@
+// A started engine for each test (cache, 200 ids, sized cache), a temporary folder of the
+// test's own, file specs for names in it, and a failure hook that records what it is told.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/vorm.h"
+#include "fslayer/counted_string.h"
+#include "node_fixture.h"
+
+inline std::vector<int16_t>& RecordedFailures() {
+  static std::vector<int16_t> codes;
+  return codes;
+}
+inline void RecordFailure(OpenFileRecord*, int16_t code) {
+  RecordedFailures().push_back(code);
+}
+inline bool FailureWasTold(int16_t code) {
+  for (int16_t c : RecordedFailures()) {
+    if (c == code) {
+      return true;
+    }
+  }
+  return false;
+}
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OSInitSupport(nullptr, nullptr);
+    ASSERT_TRUE(InitCachePart1());
+    ASSERT_TRUE(InitVORM(200));
+    ASSERT_TRUE(InitCachePart2());
+    SetFailureHook(RecordFailure);
+    RecordedFailures().clear();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           (std::string("zuz-engine-") + info->test_suite_name() + "-" + info->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    DisposeVORM();
+    DisposeCache();
+    SetFailureHook(nullptr);
+    OSStopSupport();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+  // A spec that lives as long as the test.
+  FileSpec* SpecFor(const std::string& name) {
+    FileSpec& spec = specs_.emplace_back();
+    std::memset(&spec, 0, sizeof spec);
+    OSSetStr(spec.name, name.c_str());
+    std::string directory = dir_.string();
+    directory += kPathSeparator;
+    std::snprintf(spec.directory, sizeof spec.directory, "%s", directory.c_str());
+    return &spec;
+  }
+  OpenFileRecord* NewRecord() { return &records_.emplace_back(); }
+
+  void WriteImage(const std::string& name, const fixture::DatabaseImage& db) {
+    ASSERT_TRUE(db.WriteFile(PathOf(name)));
+  }
+  void WriteBytes(const std::string& name, const fixture::Bytes& bytes) {
+    ASSERT_TRUE(fixture::DatabaseImage::WriteBytes(PathOf(name), bytes));
+  }
+  fixture::Bytes ReadBytes(const std::string& name) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    return fixture::Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Opens a file through a new id; the id (0 when the open failed) and the code.
+  EngineId Open(const std::string& name, uint8_t mode, OSErr* err = nullptr) {
+    EngineId id = 0;
+    LocalGetNewId(&id);
+    const OSErr e = LocalOpen(id, SpecFor(name), NewRecord(), mode);
+    if (err != nullptr) {
+      *err = e;
+    }
+    if (e != kNoErr) {
+      LocalFreeId(id);
+      return 0;
+    }
+    return id;
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::deque<FileSpec> specs_;
+  std::deque<OpenFileRecord> records_;
+};
+
+// Key paths from components: Path({{0x02}, {0x08}}) is 04 01 02 01 08.
+inline fixture::Bytes Path(std::initializer_list<fixture::Bytes> components) {
+  fixture::Bytes p{0};
+  for (const fixture::Bytes& c : components) {
+    p.push_back(static_cast<uint8_t>(c.size()));
+    p.insert(p.end(), c.begin(), c.end());
+  }
+  p[0] = static_cast<uint8_t>(p.size() - 1);
+  return p;
+}
+
+// A counted string as bytes (without its length byte).
+inline fixture::Bytes Chars(const uint8_t* counted) {
+  return fixture::Bytes(counted + 1, counted + 1 + counted[0]);
+}
