@@ -1,0 +1,89 @@
+// The writer with the File system layer's operations and the program's own payloads.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "builder/runtime_writer.h"
+#include "runtime_test_folder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes PayloadOf(int16_t resource) {
+  PayloadBytes payload;
+  if (!FindPayloadBytes(resource, &payload)) {
+    return {};
+  }
+  return Bytes(payload.bytes, payload.bytes + payload.size);
+}
+
+bool Contains(const Bytes& bytes, const std::string& text) {
+  return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+TEST(RuntimeFiles, WritesTheStampedRuntimeIntoAFolder) {
+  if (PayloadOf(1).empty()) {
+    GTEST_SKIP() << "this build links no payloads";
+  }
+  RuntimeTestFolder folder("write");
+  RuntimeStampValues values = SalesSolutionValues();
+  FileSpec spec = folder.Spec();
+  RuntimeWriterSetup setup;
+  setup.values = &values;
+  setup.folderSpec = &spec;
+  setup.files = StandardPayloadFileOps();
+  ASSERT_EQ(WriteRuntimeEngine(&setup), kNoErr);
+
+  for (int16_t n = 3; n <= kPayloadCount; ++n) {
+    const std::string name = FindPayloadEntry(n)->fixedName;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(folder.Read(name), PayloadOf(n));
+  }
+  // Resource 3 carries the markers; they arrive unpatched.
+  EXPECT_TRUE(Contains(PayloadOf(3), "QBRSRC.DLL"));
+  EXPECT_GT(PayloadOf(31).size(), static_cast<size_t>(kPayloadChunkSize));
+
+  for (const char* name : {"Sales Solution.EXE", "QB_ABC.DLL"}) {
+    SCOPED_TRACE(name);
+    const Bytes file = folder.Read(name);
+    EXPECT_EQ(file.size(), PayloadOf(name[0] == 'S' ? 1 : 2).size());
+    EXPECT_TRUE(Contains(file, "QB_ABC.DLL"));
+    EXPECT_TRUE(Contains(file, "Sales.ABC"));
+    EXPECT_FALSE(Contains(file, "QBRSRC.DLL"));
+    EXPECT_FALSE(Contains(file, "UFSNN6789"));
+    EXPECT_FALSE(Contains(file, ".USR"));
+  }
+}
+
+TEST(RuntimeFiles, AFileThatCannotBeCreatedEndsThePhaseOnlyWhereItShould) {
+  if (PayloadOf(1).empty()) {
+    GTEST_SKIP() << "this build links no payloads";
+  }
+  RuntimeTestFolder folder("blocked");
+  // A folder under a payload's name keeps its file from being created.
+  std::filesystem::create_directory(folder.Path("QBXML.DLL"));
+  RuntimeStampValues values = SalesSolutionValues();
+  FileSpec spec = folder.Spec();
+  RuntimeWriterSetup setup;
+  setup.values = &values;
+  setup.folderSpec = &spec;
+  setup.files = StandardPayloadFileOps();
+  EXPECT_EQ(WriteRuntimeEngine(&setup), kNoErr);
+  EXPECT_EQ(folder.Read("Runtime Help.qhp"), PayloadOf(31));
+
+  // Resource 14 ends the phase: nothing after it is written.
+  RuntimeTestFolder second("blocked-core");
+  std::filesystem::create_directory(second.Path("QBRNET.DLL"));
+  spec = second.Spec();
+  EXPECT_NE(WriteRuntimeEngine(&setup), kNoErr);
+  EXPECT_TRUE(std::filesystem::exists(second.Path("QBRLAYOT.DLL")));
+  EXPECT_FALSE(std::filesystem::exists(second.Path("ZRTL70.DLL")));
+}
+
+}  // namespace
