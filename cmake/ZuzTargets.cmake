@@ -5,6 +5,13 @@ set(ZUZ_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conver
                  -Wnon-virtual-dtor -Wcast-align -Wnull-dereference -Wimplicit-fallthrough)
 if(ZUZ_WERROR)
   list(APPEND ZUZ_WARNINGS -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+    # GCC 12's object-size warnings fire on std::vector and std::string inlined at -O2 with
+    # bounds it cannot see through; they stay visible as warnings, and the sanitizer build is
+    # what proves our bounds.
+    list(APPEND ZUZ_WARNINGS -Wno-error=array-bounds -Wno-error=stringop-overflow
+                             -Wno-error=stringop-overread -Wno-error=restrict)
+  endif()
 endif()
 
 function(zuz_warnings target)
