@@ -14,6 +14,26 @@ constexpr uint8_t kRenameTemporaryName[] = {8, '-', '_', 'X', '-', '_', 'Q', '3'
 
 constexpr uint64_t k4GiB = uint64_t{1} << 32;
 
+// A new name names a file in the spec's own folder. Names reach renames from outside (the
+// options file's renamed names), and one holding a separator (or, on Windows, a drive or
+// stream colon) would move the file into another folder.
+bool IsPlainName(const uint8_t* name) {
+  if (name[0] == 0) {
+    return false;
+  }
+  for (int i = 1; i <= name[0]; ++i) {
+    const uint8_t c = name[i];
+#ifdef _WIN32
+    if (c == '\\' || c == '/' || c == ':') {
+#else
+    if (c == '/') {
+#endif
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 OSErr OSCreate(const FileSpec* spec, int16_t type) {
@@ -46,7 +66,7 @@ bool OSExists(const FileSpec* spec) {
 
 OSErr OSRenameTo(const FileSpec* spec, const uint8_t* newName) {
   char from[kPathBufferSize];
-  if (!OSBuildPath(spec, from)) {
+  if (!IsPlainName(newName) || !OSBuildPath(spec, from)) {
     return kErrOpFailed;
   }
   const char* separator = std::strrchr(from, kPathSeparator);

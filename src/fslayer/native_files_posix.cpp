@@ -60,7 +60,8 @@ void DescribeEntry(const char* path, const char* name, NativeEntry* entry) {
     std::memset(&info, 0, sizeof info);
   }
   entry->isDirectory = S_ISDIR(info.st_mode);
-  entry->size = info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+  // Folders have no size of their own to report, as on Windows.
+  entry->size = !entry->isDirectory && info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
 }
 
 FindResult FindByPattern(const char* folder, const char* pattern, NativeEntry* entry) {

@@ -312,6 +312,22 @@ TEST(FileRename, FailsWithoutHarmOntoItsOwnNameAnotherFileOrWhenMissing) {
   EXPECT_FALSE(folder.Exists("New.qb5"));
 }
 
+TEST(FileRename, ANewNameNeverLeadsOutOfTheFolder) {
+  TestFolder folder;
+  const std::string sub = folder.MakeFolder("Solution");
+  folder.WriteFile("Solution/x00000001", "copy");
+  FileSpec spec = TestFolder::SpecIn(sub, "x00000001");
+  for (const std::string& name : {std::string("..") + kPathSeparator + "Escaped.qb5",
+                                  std::string("Sub") + kPathSeparator + "x", std::string()}) {
+    Str255 newName;
+    OSSetStr(newName, name.c_str());
+    EXPECT_EQ(OSRename(&spec, newName), kErrOpFailed) << name;
+    EXPECT_EQ(OSRenameTo(&spec, newName), kErrOpFailed) << name;
+  }
+  EXPECT_FALSE(folder.Exists("Escaped.qb5"));
+  EXPECT_EQ(folder.ReadFile("Solution/x00000001"), "copy");
+}
+
 TEST(FileRename, RenameToConvertsTheNewNameToTheWindowsCharacterSet) {
   TestFolder folder;
   folder.WriteFile("a.txt", "a");
@@ -422,6 +438,32 @@ TEST_F(FileTransfer, SetFPosSucceedsWhereTheMoveLands) {
   EXPECT_EQ(OSSetFPos(file_.handle, 0, -1), kErrEndOfFile);
   EXPECT_EQ(OSSetFPos(file_.handle, 1, -100000), kErrEndOfFile);
   EXPECT_EQ(OSSetFPos(file_.handle, 3, 0), kErrEndOfFile);
+}
+
+namespace {
+int quitCalls = 0;
+void CountQuit() {
+  ++quitCalls;
+}
+}  // namespace
+
+TEST(Support, RemembersTheRoutineAndWindowUntilStopped) {
+  int window = 0;
+  OSInitSupport(CountQuit, &window);
+  EXPECT_EQ(OSSupportWindow(), &window);
+  OSStopSupport();
+  EXPECT_EQ(OSSupportWindow(), nullptr);
+  EXPECT_EQ(quitCalls, 0);  // kept, never called
+}
+
+TEST(FileSize, AFolderHasNoSize) {
+  TestFolder folder;
+  folder.MakeFolder("Sub");
+  FileSpec spec = folder.Spec("Sub");
+  uint32_t size = 99;
+  EXPECT_EQ(OSGetFileSize(&spec, &size), kNoErr);
+  EXPECT_EQ(size, 0u);
+  EXPECT_TRUE(OSExists(&spec));
 }
 
 TEST(FileHandles, FlushAndCloseSucceedOnAnOpenFile) {

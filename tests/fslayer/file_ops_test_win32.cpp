@@ -102,3 +102,14 @@ TEST(Win32Files, SharedOpensLetOthersWrite) {
   }
   EXPECT_EQ(OSClose(handle), kNoErr);
 }
+
+TEST(Win32Shortcuts, AShortcutWhoseTargetIsGoneOpensNothing) {
+  TestFolder folder;
+  folder.WriteFile("Moved.qb5", "x");
+  ASSERT_TRUE(MakeShortcut(folder.Join("Sales.lnk"), folder.Join("Moved.qb5")));
+  ASSERT_TRUE(DeleteFileA(folder.Join("Moved.qb5").c_str()));
+  FileSpec spec = folder.Spec("Sales.qb5");
+  OSHandle handle = kInvalidHandle;
+  EXPECT_EQ(OSOpen(&spec, &handle, kOpenReadOnly), kErrNotFound);
+  EXPECT_EQ(handle, kInvalidHandle);
+}
