@@ -1,0 +1,51 @@
+// The error log: "Error Log.txt" (string 41) in the tool's own folder, made anew by every
+// run. Bytes in the Windows character set; every entry is written as
+//   CR LF, "HH:MM:SS.mmm" (local time of day), TAB, the entry's text, CR LF
+// so the file begins with an empty line and an empty line stands between entries.
+//
+// The log is a side channel: every operation returns a result code, but no caller acts on
+// a failure. A log spec whose name is empty means the tool keeps no log for this run: every
+// operation then does nothing and returns 0. There is one log per process; start-up owns
+// its spec and reference (ErrorLog()) and every caller passes those two.
+#pragma once
+
+#include <cstdint>
+
+#include "fslayer/file_ops.h"
+#include "fslayer/file_spec.h"
+
+struct ErrorLogState {
+  FileSpec spec = {};
+  OSHandle reference = kInvalidHandle;
+  // Set by every entry and cleared after the start line: whether anything was logged
+  // between the start line and the stop line.
+  uint8_t entriesWritten = 0;
+  // Set by the first StopErrorLog, so that a log whose stop line could not be written or
+  // closed is not stopped, and its notice not shown, a second time at shutdown.
+  uint8_t stopped = 0;
+};
+
+ErrorLogState& ErrorLog();
+
+// Chooses the folder and name, removes an old log and tests that a new one can be made;
+// leaves the name empty when no log can be kept.
+void PrepareErrorLog(FileSpec* spec);
+// Creates the file anew, exclusively, and closes it: 0 or the platform's error number.
+int32_t CreateLogFile(const FileSpec* spec);
+// Opens the log and writes the start line (string 42); the entries-written flag is cleared.
+OSErr StartErrorLog(FileSpec* spec, OSHandle* reference);
+// One entry of `count` bytes of `text`. A failing write ends the entry there.
+OSErr WriteLogEntry(const FileSpec* spec, const OSHandle* reference, const void* text,
+                    int32_t count);
+// An entry with the text of string `number` (at most 259 characters).
+OSErr WriteLogString(const FileSpec* spec, const OSHandle* reference, int32_t number);
+// Writes the stop line (string 43), closes the log and, unless `autoBuild`, shows the notice
+// when entries were written. Once the log is closed, later stops and writes do nothing.
+OSErr StopErrorLog(bool autoBuild, FileSpec* spec, OSHandle* reference);
+// The modal error log notice (dialog 207 with string 44).
+void ShowErrorLogNotice();
+// String `number` as a counted string of at most 253 characters; gives its length.
+int32_t LoadCountedString(uint8_t* out, int32_t number);
+
+// Start-up's sequence on the process's own log: prepare, create, start.
+void OpenProcessErrorLog();

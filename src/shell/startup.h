@@ -1,0 +1,15 @@
+// Start-up and shutdown of the whole program, and the command-line intake.
+#pragma once
+
+#include "shell/shell_state.h"
+
+// Starts every layer in order and takes the command line. False when the program must end
+// at once (an old system, or a layer that did not start); nothing is undone then.
+bool InitApplication(void* instance, const CommandLine& commandLine);
+// Stops the error log (with its notice unless the auto option is on), the engine, the
+// cache, the File system layer and the component library, and frees the lists.
+void DisposeApplication();
+
+// Takes the database files named on the command line into the file list and hands the last
+// path that is not a database to the options file reader.
+void TakeCommandLine(const CommandLine& commandLine);

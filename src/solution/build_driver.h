@@ -1,0 +1,24 @@
+// The build driver's entry points as the solution description, the options file and the
+// shell call them. The builder subsystem defines them; until it has, builder/finish_stub.cpp
+// stands in and builds nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "fslayer/result_codes.h"
+
+// FinishSolution's answers: 1 when the solution was built (the program then ends), 0 when
+// it was not. The stand-in answers kFinishNotBuiltYet, which no real driver gives.
+inline constexpr int16_t kFinishBuilt = 1;
+inline constexpr int16_t kFinishFailed = 0;
+inline constexpr int16_t kFinishNotBuiltYet = -1;
+
+// Builds the solution; `owner` is the wizard page that pressed Finish, or null when an
+// options file started the build.
+int16_t FinishSolution(void* owner);
+// The build error message for `code` with the current phase number, over `owner`.
+void ShowBuildError(void* owner, OSErr code);
+// True when the user asked to cancel (the Escape key); never waits.
+bool CancelRequested();
+// The build's cancel status, which the engine's cancel check sets to -128.
+void SetBuildCancelStatus(int16_t status);

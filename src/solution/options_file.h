@@ -1,0 +1,20 @@
+// The options file: the choices of one solution as lines of key, "=", value and CR LF, in
+// the Windows character set, without quoting or comments. The wizard writes it at Finish;
+// the command line and the files page read it back; "Auto" other than 0 builds at once.
+// Its name is string 23 ("^0 Options.txt", ^0 the solution name) in the tool's own folder.
+#pragma once
+
+#include <cstdint>
+
+// Writes the file of the current description. Failures are silent: a file that cannot be
+// made is simply not written, and a failed line does not stop the lines after it.
+void WriteOptionsFile();
+// Reads the file at `path` into the description, line by line in file order; `owner` is the
+// window to report to (null at start-up). A file that cannot be opened reads as empty.
+void ReadOptionsFile(void* owner, const char* path);
+// Looks `name` (counted, engine set) up among the primary file's scripts, without regard to
+// case, and puts the script's id into `id` (8 bytes; empty when not found).
+void FindScriptByName(const uint8_t* name, uint8_t* id);
+
+// The file name for the current solution name: counted, engine character set.
+void OptionsFileName(uint8_t* name);

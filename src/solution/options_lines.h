@@ -1,0 +1,35 @@
+// Splitting an options file into lines of key, "=" and value, block by block. A line ends
+// at a line feed (a carriage return just before it is dropped) or at the end of the file.
+// The key is what comes before the first "="; everything after it, further "=" included,
+// is the value. A line without "=" yields nothing.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kMaxOptionsKey = 255;
+inline constexpr int32_t kMaxOptionsValue = 1023;
+
+struct OptionsLine {
+  uint8_t key[256];                  // counted
+  bool keyTooLong;                   // more than 255 characters: recognised as no key
+  char value[kMaxOptionsValue + 1];  // NUL after the kept characters
+  int32_t valueLength;               // at most 1023; the rest of a longer line is dropped
+};
+
+using OptionsLineHandler = void (*)(void* context, const OptionsLine& line);
+
+struct OptionsLineSplitter {
+  OptionsLine line;
+  int32_t keyLength = 0;       // characters seen before "=" (may pass 255)
+  bool inValue = false;        // the line's "=" has been seen
+  bool lastWasReturn = false;  // the last byte seen on this line was a carriage return
+  bool returnKept = false;     // ... and it was kept in the key or value
+  bool lineStarted = false;
+};
+
+void StartOptionsLines(OptionsLineSplitter* splitter);
+// Feeds the next `count` bytes of the file; calls `handler` for every complete line.
+void FeedOptionsBytes(OptionsLineSplitter* splitter, const uint8_t* bytes, int32_t count,
+                      OptionsLineHandler handler, void* context);
+// The end of the file: a last line without a line feed is handled like any other.
+void FinishOptionsLines(OptionsLineSplitter* splitter, OptionsLineHandler handler, void* context);
