@@ -180,3 +180,12 @@ void BindOwner(EngineId id, OpenFileRecord* file) {
   e->quickKey[0] = 0;
   e->currentKind = 0;
 }
+
+bool WalkStillBounded(IdEntry* entry, uint32_t hops) {
+  entry->walkHops += hops;
+  if (entry->walkHops > 2 * entry->file->blockLimit + 2) {
+    MarkDamaged(entry->file);
+    return false;
+  }
+  return true;
+}

@@ -21,7 +21,12 @@ struct IdEntry {
   uint8_t quickKey[8];  // counted string of at most 7 bytes; empty when unusable
   uint8_t state;
   uint8_t currentKind;  // kind of the current entry, 0 when standing before an entry
+  uint32_t walkHops;    // sibling crossings of consecutive LocalNext/LocalPrev calls
 };
+
+// Consecutive steps may cross each leaf once forwards and once back; more means the sibling
+// links go round in a circle.
+bool WalkStillBounded(IdEntry* entry, uint32_t hops);
 
 // The entry of a handed-out id (any state but free), or null for 0, ids beyond the table or
 // free ids.

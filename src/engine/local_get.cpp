@@ -54,7 +54,9 @@ bool LocalNext(EngineId id, uint8_t* key, void* value, int32_t* length) {
   if (value != nullptr && !DeliverValue(&c, value, length)) {
     return false;
   }
+  const uint32_t hops = entry->walkHops;
   static constexpr uint8_t kNoPath[] = {0};
   UpdateCurrent(entry, kNoPath, &c);
-  return true;
+  entry->walkHops = hops;
+  return WalkStillBounded(entry, c.siblingHops);
 }

@@ -60,9 +60,10 @@ int32_t LastOpenerAtDepth(const BlockBuffer* node, int32_t from, int depth, int3
   return found;
 }
 
-BlockBuffer* SoundNode(OpenFileRecord* file, int32_t n, int16_t level) {
+// The left sibling of block `from`: a node of the same level that links back to it.
+BlockBuffer* LeftNode(OpenFileRecord* file, int32_t n, int32_t from, int16_t level) {
   BlockBuffer* b = GetBlock(file, n);
-  if (b != nullptr && (!NodeHeaderSound(b) || b->level != level)) {
+  if (b != nullptr && (!NodeHeaderSound(b) || b->level != level || b->next != from)) {
     MarkDamaged(file);
     return nullptr;
   }
@@ -76,7 +77,7 @@ struct Position {
 
 // Finds the entry before the id's current start. False at the start of the directory, of
 // the database, or on damage.
-bool FindPrevious(const IdEntry* e, Position* found) {
+bool FindPrevious(const IdEntry* e, Position* found, uint32_t* leftMoves) {
   OpenFileRecord* file = e->file;
   const auto scopeBlock = static_cast<int32_t>(e->scopeBlock);
   int32_t block = static_cast<int32_t>(e->currentBlock);
@@ -100,8 +101,9 @@ bool FindPrevious(const IdEntry* e, Position* found) {
       MarkDamaged(file);
       return false;
     }
+    const int32_t from = block;
     block = node->prev;
-    if ((node = SoundNode(file, block, level)) == nullptr) {
+    if ((node = LeftNode(file, block, from, level)) == nullptr) {
       return false;
     }
     t = node->used + 1;
@@ -116,6 +118,7 @@ bool FindPrevious(const IdEntry* e, Position* found) {
   }
   if (here.lastKind == kKindData) {
     *found = {block, here.lastStart};
+    *leftMoves = steps;
     return true;
   }
   // A closer: find the opener of its directory, the last one at the depth after the closer.
@@ -127,8 +130,9 @@ bool FindPrevious(const IdEntry* e, Position* found) {
       MarkDamaged(file);  // a closer whose opener is nowhere before it
       return false;
     }
+    const int32_t right = block;
     block = node->prev;
-    if ((node = SoundNode(file, block, level)) == nullptr) {
+    if ((node = LeftNode(file, block, right, level)) == nullptr) {
       return false;
     }
     chosen = ScanResult{};
@@ -146,6 +150,7 @@ bool FindPrevious(const IdEntry* e, Position* found) {
     return false;
   }
   *found = {block, opener};
+  *leftMoves = steps;
   return true;
 }
 
@@ -160,7 +165,8 @@ bool LocalPrev(EngineId id, uint8_t* key, void* value, int32_t* length) {
     return false;
   }
   Position at{};
-  if (!FindPrevious(entry, &at)) {
+  uint32_t leftMoves = 0;
+  if (!FindPrevious(entry, &at, &leftMoves) || !WalkStillBounded(entry, leftMoves)) {
     return false;
   }
   Cursor c = MakeCursor(entry->file);

@@ -72,6 +72,7 @@ bool StartLookup(IdEntry* entry, uint8_t* path, Cursor* cursor, bool quickAllowe
 }
 
 void UpdateCurrent(IdEntry* entry, const uint8_t* path, const Cursor* cursor) {
+  entry->walkHops = 0;
   entry->currentBlock = static_cast<uint32_t>(cursor->block);
   entry->currentStart = static_cast<int16_t>(cursor->start);
   if (path != nullptr) {

@@ -26,7 +26,9 @@ bool MoveRight(Cursor* c) {
   if (b == nullptr) {
     return false;
   }
-  if (!NodeHeaderSound(b) || b->level != level) {
+  // A right sibling links back: without that check two nodes naming each other would make
+  // a walk of consecutive calls endless even though each call is bounded.
+  if (!NodeHeaderSound(b) || b->level != level || b->prev != c->block) {
     MarkDamaged(c->file);
     return false;
   }

@@ -1,0 +1,102 @@
+// Opens arbitrary bytes as a database (read-only, and through the version check) and walks
+// it: every entry of the top level with LocalNext and back with LocalPrev, into directories
+// through pointers, and lookups of the keys met. Nothing may crash, read outside a block or
+// loop; the walk's own step limit only guards against a fault in the engine.
+#include <unistd.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/vorm.h"
+#include "fslayer/counted_string.h"
+
+namespace {
+
+constexpr int kStepLimit = 20000;
+int gSteps = 0;
+
+FileSpec gSpec;
+
+bool StartEngineOnce() {
+  static bool started = [] {
+    OSInitSupport(nullptr, nullptr);
+    if (!InitCachePart1() || !InitVORM(200) || !InitCachePart2()) {
+      return false;
+    }
+    const std::string dir = "/tmp/";
+    const std::string name = "zuz-fuzz-" + std::to_string(getpid()) + ".qb5";
+    OSSetStr(gSpec.name, name.c_str());
+    std::snprintf(gSpec.directory, sizeof gSpec.directory, "%s", dir.c_str());
+    return true;
+  }();
+  return started;
+}
+
+void Walk(EngineId id, int depth) {
+  uint8_t key[65];
+  uint8_t value[1024];
+  int32_t length = 0;
+  int count = 0;
+  while (gSteps++ < kStepLimit && LocalNext(id, key, value, &length)) {
+    ++count;
+    if (length == 0 && value[0] == 2 && depth < 4) {
+      EngineId inner = 0;
+      LocalGetNewId(&inner);
+      LocalSetPtr(id, inner);
+      Walk(inner, depth + 1);
+      uint8_t path[130];
+      path[0] = key[0];
+      std::memcpy(path + 1, key + 1, key[0]);
+      if (LocalGetPtr(id, path, inner)) {
+        Walk(inner, depth + 1);
+      }
+      LocalFreeId(inner);
+    }
+    uint8_t counted[256];
+    LocalGet(id, key, counted, nullptr);
+  }
+  for (int back = 0; back < count + 2 && gSteps++ < kStepLimit; ++back) {
+    if (!LocalPrev(id, key, value, &length)) {
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!StartEngineOnce() || size > 64 * 1024) {
+    return 0;
+  }
+  char path[kPathBufferSize];
+  OSBuildPath(&gSpec, path);
+  std::FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) {
+    return 0;
+  }
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  gSteps = 0;
+  FileSpec spec = gSpec;
+  uint8_t text[256];
+  LocalVOCheck(&spec, text);
+
+  EngineId id = 0;
+  LocalGetNewId(&id);
+  OpenFileRecord record;
+  spec = gSpec;
+  if (LocalOpen(id, &spec, &record, kOpenReadOnly) == kNoErr) {
+    Walk(id, 0);
+    static const uint8_t kPaths[][8] = {{4, 1, 2, 1, 8}, {2, 1, 0}, {5, 4, 0, 0, 0, 7}};
+    for (const auto& p : kPaths) {
+      uint8_t out[1024];
+      int32_t n = 0;
+      LocalGet(id, p, out, &n);
+    }
+    LocalIsDamaged(id);
+  }
+  LocalFreeId(id);
+  return 0;
+}
