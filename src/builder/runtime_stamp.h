@@ -14,6 +14,11 @@
 //   "UFSNN6789"              32 bytes  solution name (Windows set) + 0
 //   "Y" 00 04 "UFST" 00 00 00  90 bytes  the options record with its primary flag 0
 // Names are cut to 31 characters. The patching order is the order above.
+//
+// The 8-bit name slots are written with 0 bytes from the end of the name to the end of the
+// slot, not just one: what follows the terminator is then the same whatever the placeholder
+// held, and a reader that ignores the terminator still sees no placeholder text. A typed
+// extension shorter than three characters is followed by 0 bytes (see runtime_stamp.cpp).
 #pragma once
 
 #include <cstdint>

@@ -34,8 +34,9 @@ struct PayloadFileOps {
 };
 const PayloadFileOps* StandardPayloadFileOps();
 
-// What the build driver hands the writer. Null hooks: no phase, no progress, never
-// cancelled, payloads from FindPayloadBytes.
+// What the build driver hands the writer. `values`, `folderSpec` and `files` are required.
+// Null hooks: no phase, no progress, never cancelled, payloads from FindPayloadBytes.
+// `setPhase` receives the build's phase number (4 to 22) before each file is written.
 struct RuntimeWriterSetup {
   const RuntimeStampValues* values = nullptr;
   FileSpec* folderSpec = nullptr;  // directory: the solution folder; its name is overwritten

@@ -1,6 +1,7 @@
 // The writer with the File system layer's operations and the program's own payloads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
