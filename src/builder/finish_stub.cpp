@@ -1,7 +1,6 @@
 // STAND-IN for the build driver until the builder lands: it builds nothing, writes nothing
 // to the error log and answers kFinishNotBuiltYet. Replace this file with the real driver
-// (FinishSolution, ShowBuildError, CancelRequested, SetBuildCancelStatus of
-// solution/build_driver.h) and delete it.
+// (FinishSolution and ShowBuildError of solution/build_driver.h) and delete it.
 #include <cstdio>
 
 #include "resources/resource.h"
@@ -24,9 +23,3 @@ void ShowBuildError(void* owner, OSErr code) {
                        sizeof text, values, 2);
   ShowCautionMessage(owner, text);
 }
-
-bool CancelRequested() {
-  return false;
-}
-
-void SetBuildCancelStatus(int16_t) {}
