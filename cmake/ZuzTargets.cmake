@@ -61,7 +61,9 @@ function(zuz_gtest name)
       set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     endif()
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
+    # Discovered cases carry their binary's name, so `ctest -R engine_tests` selects them.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
+                         PROPERTIES LABELS "${ARG_LABELS}")
   endif()
 endfunction()
 
