@@ -41,8 +41,8 @@ int32_t GetBE32(const uint8_t* p) {
 
 void UnlinkInUse(BlockBuffer* b) {
   CacheState& c = Cache();
-  (b->newer != nullptr ? b->newer->older : c.oldest) = b->older;
-  (b->older != nullptr ? b->older->newer : c.newest) = b->newer;
+  (b->newer != nullptr ? b->newer->older : c.newest) = b->older;
+  (b->older != nullptr ? b->older->newer : c.oldest) = b->newer;
   b->newer = b->older = nullptr;
 }
 
