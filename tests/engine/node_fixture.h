@@ -290,4 +290,49 @@ inline DatabaseImage BulkDatabase(uint32_t count, size_t valueSize = 12, size_t 
   return db;
 }
 
+// A two-level tree whose directories span leaves:
+//   leaf 2: version, [02]="xy", A{ a=01, B{ b=300 bytes, c=03
+//   leaf 3: prefix C1 41 C1 42 (A, B open), k=(empty), m=0D } z=09 } [48]=05, Q{ q1=01
+//   leaf 4: prefix C1 51 (Q open), q2=02, q3=03 } [60]=06, r{ 01=01, 02=02, 03=03 } }
+//   root:   []->2, A{ B{ k->3 } }, Q{ q2->4 }, closer
+inline NodeImage TreeLeaf2() {
+  return LeafNode(
+      {VersionEntry(), DataEntry({0x02}, Key("xy")), Opener(Key("A")), DataEntry(Key("a"), {0x01}),
+       Opener(Key("B")), DataEntry(Key("b"), Bytes(300, 0xB0)), DataEntry(Key("c"), {0x03})},
+      0, 3);
+}
+inline NodeImage TreeLeaf3() {
+  NodeImage n =
+      LeafNode({Opener(Key("A")), Opener(Key("B")), DataEntry(Key("k"), {}),
+                DataEntry(Key("m"), {0x0D}), Closer(), DataEntry(Key("z"), {0x09}), Closer(),
+                DataEntry({0x48}, {0x05}), Opener(Key("Q")), DataEntry(Key("q1"), {0x01})},
+               2, 4);
+  n.first = 5;
+  return n;
+}
+inline NodeImage TreeLeaf4() {
+  NodeImage n =
+      LeafNode({Opener(Key("Q")), DataEntry(Key("q2"), {0x02}), DataEntry(Key("q3"), {0x03}),
+                Closer(), DataEntry({0x60}, {0x06}), Opener(Key("r")), DataEntry({0x01}, {0x01}),
+                DataEntry({0x02}, {0x02}), DataEntry({0x03}, {0x03}), Closer(), Closer()},
+               3, 0);
+  n.first = 3;
+  return n;
+}
+inline NodeImage TreeRoot() {
+  NodeImage n = IndexNode(
+      1, {Separator({}, 2), Opener(Key("A")), Opener(Key("B")), Separator(Key("k"), 3), Closer(),
+          Closer(), Opener(Key("Q")), Separator(Key("q2"), 4), Closer(), Closer()});
+  n.next = 4;  // the root's next: the highest block in use
+  return n;
+}
+inline DatabaseImage TwoLevelTree() {
+  DatabaseImage db;
+  db.SetBlock(1, TreeRoot());
+  db.SetBlock(2, TreeLeaf2());
+  db.SetBlock(3, TreeLeaf3());
+  db.SetBlock(4, TreeLeaf4());
+  return db;
+}
+
 }  // namespace fixture
