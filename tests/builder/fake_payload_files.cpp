@@ -30,6 +30,7 @@ OSErr FakeOpen(FileSpec* spec, OSHandle* handle, uint8_t) {
 OSErr FakeWrite(OSHandle handle, const void* buffer, int32_t count, int64_t) {
   const std::string& name = world->handles.at(static_cast<size_t>(handle - 1));
   ++world->writes;
+  world->largestWrite = count > world->largestWrite ? count : world->largestWrite;
   if (name == world->failWriteOf) {
     return kErrEndOfFile;
   }

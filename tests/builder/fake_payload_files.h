@@ -19,6 +19,7 @@ struct FakePayloadWorld {
   std::string failWriteOf;     // a name whose writes fail
   int cancelAfterWrites = -1;  // the cancel check answers yes after that many writes
   int writes = 0;
+  int32_t largestWrite = 0;
 };
 
 // Installs `world` as the one the hooks below reach; tests create one per case.

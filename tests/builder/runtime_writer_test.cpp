@@ -340,6 +340,7 @@ TEST_F(RuntimeWriterTest, MarkersAcrossChunkBoundariesArePatchedWhole) {
     ASSERT_EQ(WriteOne(1, "run.EXE"), kNoErr);
     ASSERT_EQ(world.files["run.EXE"], PatchWhole(image, values)) << "start " << start;
   }
+  EXPECT_EQ(world.largestWrite, kPayloadChunkSize);
   // The record's placeholder across the boundary: the record is there in full.
   Bytes image(boundary - 40, '.');
   const Bytes record = RecordPlaceholder();
