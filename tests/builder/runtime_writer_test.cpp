@@ -194,7 +194,7 @@ TEST_F(RuntimeWriterTest, EachSlotGetsTheCharacterSetItIsDefinedIn) {
   Layout at;
   world.payloads[1] = StandInImage(&at);
   ASSERT_EQ(WriteAll(), kNoErr);
-  ASSERT_EQ(world.files.count("Caf\x8E.EXE"), 1u);  // the spec name is in the engine set
+  ASSERT_EQ(world.files.count("Caf\x8E.EXE"), 1u);  // the file spec holds the engine set
   const Bytes& file = world.files["Caf\x8E.EXE"];
   EXPECT_EQ(NarrowAt(file, at.nameHeld), "Caf\x8E");
   EXPECT_EQ(NarrowAt(file, at.nameWindows), "Caf\xE9");
