@@ -1,0 +1,223 @@
+// LocalCompress: used blocks at the end of the file move into free blocks nearer its
+// start, and the file is cut after the last used block.
+//
+// Occupancy bitmap: one bit per block 0 .. n (n the highest block in use), bit b is bit
+// (b mod 16) of the 16-bit word b / 16, set when block b is free. A node moves without
+// copying its data: the cache buffer that holds it is renumbered (SwapBlockNumbers) and
+// written at its new place. Ids inside a moved node are not adjusted; they are set again by
+// a lookup before use. Blocks 1 and 2 never move: no free block lies below 3.
+#include <vector>
+
+#include "engine/compaction.h"
+#include "engine/engine_failure.h"
+#include "engine/lookup.h"
+#include "engine/progress_hooks.h"
+#include "engine/tree_write.h"
+
+namespace {
+
+class Occupancy {
+ public:
+  explicit Occupancy(int32_t highest) : words_(static_cast<size_t>(highest) / 16 + 1, 0) {}
+  bool Free(int32_t b) const { return (words_[static_cast<size_t>(b) / 16] >> (b % 16)) & 1; }
+  void SetFree(int32_t b, bool free) {
+    const uint16_t bit = static_cast<uint16_t>(1u << (b % 16));
+    uint16_t& word = words_[static_cast<size_t>(b) / 16];
+    word = static_cast<uint16_t>(free ? word | bit : word & ~bit);
+  }
+
+ private:
+  std::vector<uint16_t> words_;
+};
+
+// The next free block above lo, stopping at hi; the next used block below hi, stopping at lo.
+int32_t NextFreeAbove(const Occupancy& map, int32_t lo, int32_t hi) {
+  do {
+    ++lo;
+  } while (lo < hi && !map.Free(lo));
+  return lo;
+}
+int32_t NextUsedBelow(const Occupancy& map, int32_t hi, int32_t lo) {
+  do {
+    --hi;
+  } while (hi > lo && map.Free(hi));
+  return hi;
+}
+
+}  // namespace
+
+bool MoveNode(OpenFileRecord* file, int32_t from, int32_t to) {
+  BlockBuffer* node = WritableNode(file, from);
+  if (node == nullptr) {
+    return true;
+  }
+  const int32_t left = node->prev;
+  const int32_t right = node->next;
+  if (left != 0) {
+    BlockBuffer* l = WritableNode(file, left);
+    if (l == nullptr || l->next != from) {
+      return true;
+    }
+  }
+  if (right != 0) {
+    BlockBuffer* r = WritableNode(file, right);
+    if (r == nullptr || r->prev != from) {
+      return true;
+    }
+  }
+  if (!RepointSeparator(file, from, to)) {
+    return true;
+  }
+  if (left != 0) {
+    BlockBuffer* l = WritableNode(file, left);
+    if (l == nullptr) {
+      return true;
+    }
+    l->next = to;
+    MarkDirty(l);
+  }
+  if (right != 0) {
+    BlockBuffer* r = WritableNode(file, right);
+    if (r == nullptr) {
+      return true;
+    }
+    r->prev = to;
+    MarkDirty(r);
+  }
+  BlockBuffer* target = GetBlock(file, to);
+  node = target == nullptr ? nullptr : GetBlock(file, from);
+  target = node == nullptr ? nullptr : GetBlock(file, to);
+  if (target == nullptr) {
+    MarkDamaged(file);
+    return true;
+  }
+  SwapBlockNumbers(node, target);
+  MarkDirty(node);
+  return false;
+}
+
+OSErr CompressFile(EngineId id, ProgressHandle handle) {
+  IdEntry* entry = UsableIdEntry(id);
+  if (entry == nullptr) {
+    return kErrDamaged;
+  }
+  OpenFileRecord* file = entry->file;
+  BlockBuffer* root = WritableNode(file, 1);
+  if (root == nullptr) {
+    return kErrDamaged;
+  }
+  const int32_t head = root->prev;
+  const int32_t n = root->next;
+  if (head == 0) {
+    return kNoErr;
+  }
+  if (n < 2 || static_cast<uint32_t>(n) > file->blockLimit) {
+    MarkDamaged(file);
+    return kErrDamaged;
+  }
+  Occupancy map(n);
+  CallProgressSetRange(handle, 0);
+  CallProgressSetPhase(handle, 284, 8);
+  int32_t lo = n + 1;
+  for (int32_t b = head; b != 0;) {
+    // A free block outside 3 .. n, or one met twice (a loop), is a damaged free list;
+    // nothing has changed yet.
+    if (b < 3 || b > n || map.Free(b)) {
+      MarkDamaged(file);
+      return kErrDamaged;
+    }
+    map.SetFree(b, true);
+    lo = b < lo ? b : lo;
+    CallProgressStep(handle, 0);
+    BlockBuffer* block = GetBlock(file, b);
+    if (block == nullptr) {
+      MarkDamaged(file);
+      return kErrDamaged;
+    }
+    b = block->prev;
+  }
+  int32_t hi = n;
+  while (hi > lo && map.Free(hi)) {
+    --hi;
+  }
+  int32_t moves = 0;
+  for (int32_t i = lo, j = hi; j > i;) {
+    ++moves;
+    i = NextFreeAbove(map, i, j);
+    if (j > i) {
+      j = NextUsedBelow(map, j, i);
+    }
+  }
+  int32_t total = moves + 5;
+  CallProgressSetRange(handle, total);
+  CallProgressSetPhase(handle, 284, 7);
+  OSErr result = kNoErr;
+  int32_t newFree = 0;
+  while (hi > lo) {
+    if (MoveNode(file, hi, lo)) {
+      // A refused move: the nodes moved so far stay moved, the blocks still free between
+      // lo and hi become the new free list, and the file ends after hi.
+      result = kErrDamaged;
+      int32_t previous = 0;
+      for (int32_t b = lo; b < hi; ++b) {
+        if (!map.Free(b)) {
+          continue;
+        }
+        BlockBuffer* block = GetBlock(file, b);
+        if (block == nullptr) {
+          break;
+        }
+        block->prev = previous;
+        MarkDirty(block);
+        previous = b;
+      }
+      newFree = previous;
+      lo = hi + 1;
+      break;
+    }
+    map.SetFree(lo, false);
+    map.SetFree(hi, true);
+    lo = NextFreeAbove(map, lo, hi);
+    if (hi > lo) {
+      hi = NextUsedBelow(map, hi, lo);
+    }
+    --total;
+    CallProgressStep(handle, total);
+  }
+  root = GetBlock(file, 1);
+  if (root == nullptr) {
+    MarkDamaged(file);
+    return kErrDamaged;
+  }
+  root->prev = newFree;
+  root->next = lo - 1;
+  MarkDirty(root);
+  for (int32_t b = lo; b <= n; ++b) {
+    if (BlockBuffer* cached = FindCachedBlock(file, b)) {
+      DropBuffer(cached);
+    }
+  }
+  CallProgressStep(handle, 0);
+  const OSErr cut = SetFileLength(file, static_cast<uint32_t>(lo + 1) * kBlockSize);
+  if (result != kNoErr) {
+    MarkDamaged(file);  // a node that could not be moved is damage the caller must see
+    return result;
+  }
+  return cut;
+}
+
+OSErr LocalCompress(EngineId id) {
+  IdEntry* entry = UsableIdEntry(id);
+  if (entry == nullptr) {
+    return kErrDamaged;
+  }
+  if ((entry->file->flags & (kFileReadOnly | kFileOldLayout)) != 0) {
+    return kNoErr;
+  }
+  ProgressHandle handle = nullptr;
+  CallProgressBegin(&handle, 0, 288);
+  CallProgressSetText(handle, entry->file->spec);
+  const OSErr result = CompressFile(id, handle);
+  CallProgressEnd(&handle);
+  return result;
+}

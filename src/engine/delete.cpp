@@ -1,0 +1,323 @@
+// Deletion of entries and whole directories, also across nodes and levels.
+//
+// A directory is removed level by level from the highest level where its path occurs: at
+// each level C marks where it begins and T the node where it ends (where T finds the
+// directory's opener again, in that node's context prefix). The nodes between C and T lie
+// wholly inside the directory; they join the free list as one run without being read, and
+// only the two ends are cut. A node whose first own entry goes is entered anew in its
+// parent; a node left without own entries is freed.
+#include <cstring>
+#include <vector>
+
+#include "engine/engine_failure.h"
+#include "engine/tree_search.h"
+#include "engine/tree_write.h"
+
+namespace {
+
+bool Reread(Cursor* cursor) {
+  cursor->node = WritableNode(cursor->file, cursor->block);
+  return cursor->node != nullptr;
+}
+
+// Reads the entry at end, unless the cursor stands after the last node of its level (there
+// is nothing to read; the last node of a level always ends with the top level's closer).
+bool StepOnto(Cursor* cursor) {
+  if (cursor->end > cursor->node->used && cursor->node->next == 0) {
+    cursor->start = cursor->end;
+    cursor->kind = kKindCloser;
+    return true;
+  }
+  if (!SkipEntry(cursor)) {
+    MarkDamaged(cursor->file);
+    return false;
+  }
+  return true;
+}
+
+// Positions of the openers of a node's context prefix.
+bool PrefixOpeners(const BlockBuffer* node, std::vector<int32_t>* begins) {
+  EntryShape shape{};
+  for (int32_t p = 1; p < node->first; p = shape.end) {
+    if (!DecodeEntry(node->Data(), node->used, p, &shape) || shape.kind != kKindOpener) {
+      return false;
+    }
+    begins->push_back(p);
+  }
+  return true;
+}
+
+// Moves the cursor into the right sibling of its node and sets s to the prefix opener there
+// that re-opens the directory being deleted (depth levels open inside it).
+bool EnterContinuation(Cursor* cursor, int depth, int32_t* s) {
+  if (!Reread(cursor)) {
+    return false;
+  }
+  const int32_t next = cursor->node->next;
+  if (next == 0 || !EnterBlock(cursor, next, 1) || !Reread(cursor)) {
+    MarkDamaged(cursor->file);
+    return false;
+  }
+  std::vector<int32_t> begins;
+  if (!PrefixOpeners(cursor->node, &begins) || depth > static_cast<int>(begins.size())) {
+    MarkDamaged(cursor->file);
+    return false;
+  }
+  *s = begins[begins.size() - static_cast<size_t>(depth)];
+  cursor->end = cursor->node->first;
+  return true;
+}
+
+// Links the nodes strictly between blocks c and t (one level, c left of t) onto the free
+// list in one run. Only the ends of the run are read, to check that they are what the
+// links say.
+bool ReleaseRun(OpenFileRecord* file, int32_t c, int32_t t) {
+  BlockBuffer* cn = WritableNode(file, c);
+  if (cn == nullptr) {
+    return false;
+  }
+  const int16_t level = cn->level;
+  const int32_t f = cn->next;
+  BlockBuffer* tn = WritableNode(file, t);
+  if (tn == nullptr) {
+    return false;
+  }
+  const int32_t last = tn->prev;
+  if (f == t) {
+    return true;
+  }
+  BlockBuffer* fb = WritableNode(file, f);
+  BlockBuffer* lb = fb == nullptr ? nullptr : WritableNode(file, last);
+  fb = lb == nullptr ? nullptr : WritableNode(file, f);
+  if (fb == nullptr || f <= 2 || last <= 2 || fb->level != level || fb->prev != c ||
+      lb->level != level || lb->next != t) {
+    MarkDamaged(file);
+    return false;
+  }
+  BlockBuffer* root = WritableNode(file, 1);
+  if (root == nullptr) {
+    return false;
+  }
+  const int32_t head = root->prev;
+  root->prev = last;
+  MarkDirty(root);
+  fb = WritableNode(file, f);
+  if (fb == nullptr) {
+    return false;
+  }
+  fb->prev = head;
+  fb->level = -1;
+  fb->next = 0;
+  fb->first = 0;
+  fb->used = 0;
+  MarkDirty(fb);
+  tn = GetBlock(file, t);
+  cn = tn == nullptr ? nullptr : GetBlock(file, c);
+  tn = cn == nullptr ? nullptr : GetBlock(file, t);
+  if (tn == nullptr) {
+    MarkDamaged(file);
+    return false;
+  }
+  tn->prev = c;
+  cn->next = t;
+  MarkDirty(tn);
+  MarkDirty(cn);
+  return true;
+}
+
+}  // namespace
+
+bool RemoveRange(Cursor* cursor, bool upkeep) {
+  OpenFileRecord* file = cursor->file;
+  WriteDepthGuard depth(file);
+  if (!depth.ok() || !Reread(cursor)) {
+    return false;
+  }
+  const int32_t start = cursor->start;
+  const int32_t end = cursor->end;
+  BlockBuffer* node = cursor->node;
+  if (start < 1 || end < start || end > node->used + 1) {
+    MarkDamaged(file);
+    return false;
+  }
+  const bool atFirst = start <= node->first;
+  if (atFirst) {
+    if (upkeep && cursor->block != 1 && !RemoveSeparator(file, cursor->block)) {
+      return false;
+    }
+    if (!Reread(cursor)) {
+      return false;
+    }
+    node = cursor->node;
+    node->first = static_cast<int16_t>(end < node->first ? node->first - (end - start) : start);
+  }
+  uint8_t* data = node->Data();
+  const int32_t removed = end - start;
+  std::memmove(data + start - 1, data + end - 1, static_cast<size_t>(node->used - end + 1));
+  std::memset(data + node->used - removed, 0, static_cast<size_t>(removed));
+  node->used = static_cast<int16_t>(node->used - removed);
+  MarkDirty(node);
+  RemoveTracking(file, cursor->block, start, end);
+  if (node->used < node->first && cursor->block > 2 && node->prev != 0) {
+    // Nothing of its own is left: ids in it continue in its right sibling, where the same
+    // directories are open, and the node is freed.
+    const int32_t left = node->prev;
+    const int32_t right = node->next;
+    if (right != 0) {
+      MoveTracking(file, cursor->block, 0, right, 0);
+    }
+    if (!FreeNode(file, cursor->block)) {
+      return false;
+    }
+    BlockBuffer* l = WritableNode(file, left);
+    if (l == nullptr) {
+      return false;
+    }
+    cursor->block = left;
+    cursor->node = l;
+    cursor->start = cursor->end = l->used + 1;
+    return true;
+  }
+  // Decision: a node without own entries that has no left sibling (the leftmost node of an
+  // index level, which always starts with the empty key, never gets here on a sound tree)
+  // is kept rather than freed, so that its level keeps a head.
+  if (atFirst && cursor->block != 1 && node->used >= node->first) {
+    if (!InsertSeparator(file, cursor->block) || !Reread(cursor)) {
+      return false;
+    }
+  }
+  cursor->start = cursor->end = start;
+  return true;
+}
+
+bool DeleteEntry(Cursor* cursor, bool upkeep) {
+  OpenFileRecord* file = cursor->file;
+  WriteDepthGuard guard(file);
+  if (!guard.ok() || !Reread(cursor)) {
+    return false;
+  }
+  int32_t s = cursor->start;
+  if (cursor->kind == kKindOpener) {
+    int depth = 1;
+    for (uint64_t steps = 0; depth > 0; ++steps) {
+      if (steps > uint64_t{kBlockDataSize} * (file->blockLimit + 2)) {
+        MarkDamaged(file);
+        return false;
+      }
+      if (!Reread(cursor)) {
+        return false;
+      }
+      if (cursor->end > cursor->node->used) {
+        cursor->start = s;
+        cursor->end = cursor->node->used + 1;
+        if (!RemoveRange(cursor, upkeep) || !EnterContinuation(cursor, depth, &s)) {
+          return false;
+        }
+        continue;
+      }
+      if (!SkipEntry(cursor)) {
+        MarkDamaged(file);
+        return false;
+      }
+      if (cursor->kind == kKindOpener) {
+        ++depth;
+      } else if (cursor->kind == kKindCloser) {
+        --depth;
+      }
+    }
+  }
+  cursor->start = s;
+  if (!RemoveRange(cursor, upkeep) || !Reread(cursor)) {
+    return false;
+  }
+  return StepOnto(cursor);
+}
+
+bool DeleteFound(Cursor* c, uint8_t* path) {
+  OpenFileRecord* file = c->file;
+  if (!Reread(c)) {
+    return false;
+  }
+  if (c->node->level == 0) {
+    return DeleteEntry(c, false);
+  }
+  Cursor t = *c;
+  ComponentReader reader{};
+  for (int round = 0;; ++round) {
+    if (round > 64) {
+      MarkDamaged(file);
+      return false;
+    }
+    // a. Trim: the whole nodes between the two ends go at once, then both ends are cut.
+    if (t.block != c->block) {
+      if (!ReleaseRun(file, c->block, t.block) || !Reread(c)) {
+        return false;
+      }
+      c->end = c->node->used + 1;
+      if (!RemoveRange(c, false)) {
+        return false;
+      }
+    }
+    if (!DeleteEntry(&t, false) || !Reread(&t)) {
+      return false;
+    }
+    // C's own node may have been emptied and freed on the way: C then continues in the
+    // node left of T, which keeps what C's level still holds before the directory.
+    if (c->block != t.block && c->block != t.node->prev) {
+      if (!EnterBlock(c, t.node->prev, 1) || !Reread(c)) {
+        MarkDamaged(file);
+        return false;
+      }
+      c->start = c->end = c->node->used + 1;
+    }
+    if (!Reread(c)) {
+      return false;
+    }
+    // b. Descend to the next level, where the directory begins in the child of the last
+    // separator before it and ends in the child of the last separator inside it.
+    if (c->node->level == 0) {
+      break;
+    }
+    const int16_t level = c->node->level;
+    if (c->previousChild != 0 && !EnterBlock(c, c->previousChild, 1)) {
+      MarkDamaged(file);
+      return false;
+    }
+    c->end = 1;
+    if (SearchTree(kSearchHighestMatch, c, path, &reader) != 1) {
+      if (IsDamaged(file)) {
+        return false;
+      }
+      t = *c;
+      break;
+    }
+    if (c->node->level >= level) {
+      MarkDamaged(file);
+      return false;
+    }
+    if (t.previousChild == 0) {
+      t = *c;
+      continue;
+    }
+    const int32_t endChild = t.previousChild;
+    t = MakeCursor(file);
+    if (!EnterBlock(&t, endChild, 1)) {
+      MarkDamaged(file);
+      return false;
+    }
+    if (SearchTree(c->node->level, &t, path, &reader) != 1) {
+      if (IsDamaged(file)) {
+        return false;
+      }
+      // Decision: the end of the directory was not found where the level above said; the
+      // deletion goes on from its start, node by node, which needs no such guide.
+      ReportFailure(file, kHookKeyLost1);
+      t = *c;
+    }
+    if (!Reread(c)) {
+      return false;
+    }
+  }
+  *c = t;
+  return true;
+}

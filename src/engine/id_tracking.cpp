@@ -1,0 +1,100 @@
+// Keeping the positions held in id entries valid while bytes move between and within nodes.
+// Compaction does not use this: it renumbers nodes, and ids inside a moved node are set
+// again by a lookup before use.
+#include "engine/id_table.h"
+#include "engine/tree_search.h"
+#include "engine/tree_write.h"
+
+namespace {
+
+// Every id bound to the file, bounded by the table size so that a damaged chain cannot
+// loop.
+template <typename Visit>
+void ForEachIdOf(OpenFileRecord* file, Visit visit) {
+  EngineId id = file->firstId;
+  for (int guard = 0; id != 0 && guard <= IdHighWaterMark(); ++guard) {
+    IdEntry* entry = IdEntryOf(id);
+    if (entry == nullptr) {
+      return;
+    }
+    visit(entry);
+    id = entry->nextId;
+  }
+}
+
+// A position inside a removed range a .. b-1 collapses to a; one after it drops by b - a.
+int16_t AfterRemoval(int32_t position, int32_t a, int32_t b) {
+  return static_cast<int16_t>(position < b ? a : position - (b - a));
+}
+
+}  // namespace
+
+void MoveTracking(OpenFileRecord* file, int32_t from, int32_t a, int32_t to, int32_t b) {
+  const uint32_t fromBlock = static_cast<uint32_t>(from);
+  ForEachIdOf(file, [&](IdEntry* e) {
+    if (e->scopeBlock == fromBlock && e->scopePosition > a) {
+      e->scopeBlock = static_cast<uint32_t>(to);
+      e->scopePosition = static_cast<int16_t>(e->scopePosition - a + b);
+    }
+    if (e->currentBlock == fromBlock && e->currentEnd > a) {
+      e->currentBlock = static_cast<uint32_t>(to);
+      e->currentStart = static_cast<int16_t>(e->currentStart + b - a);
+      e->currentEnd = static_cast<int16_t>(e->currentEnd + b - a);
+      e->quickKey[0] = 0;
+    }
+  });
+}
+
+void RemoveTracking(OpenFileRecord* file, int32_t block, int32_t a, int32_t b) {
+  const uint32_t inBlock = static_cast<uint32_t>(block);
+  ForEachIdOf(file, [&](IdEntry* e) {
+    if (e->scopeBlock == inBlock && e->scopePosition > a) {
+      e->scopePosition = AfterRemoval(e->scopePosition, a, b);
+    }
+    if (e->currentBlock != inBlock) {
+      return;
+    }
+    if (e->currentStart > a) {
+      e->currentStart = AfterRemoval(e->currentStart, a, b);
+      e->quickKey[0] = 0;
+    }
+    if (e->currentEnd > a) {
+      e->currentEnd = AfterRemoval(e->currentEnd, a, b);
+      if (e->currentEnd == e->currentStart) {
+        e->currentKind = kKindNone;
+      }
+    }
+  });
+}
+
+void RescopePointers(OpenFileRecord* file, int32_t l) {
+  if (l == 0) {
+    return;
+  }
+  ForEachIdOf(file, [&](IdEntry* e) {
+    if (e->scopeBlock != static_cast<uint32_t>(l) || e->state != kIdPointer) {
+      return;
+    }
+    Cursor cursor = MakeCursor(file);
+    if (!EnterBlock(&cursor, l, e->scopePosition) || !LevelEndsInNode(&cursor)) {
+      return;
+    }
+    // The directory now runs on into the next node: its opener has reached the level above
+    // through that node's separator, and the scope goes to the highest such level.
+    uint8_t path[256];
+    if (!ContextPath(&cursor, path, 0) || path[0] >= kKeyPathBuffer) {
+      return;
+    }
+    uint8_t search[kKeyPathBuffer];
+    for (int i = 0; i <= path[0]; ++i) {
+      search[i] = path[i];
+    }
+    Cursor top = MakeCursor(file);
+    ComponentReader reader{};
+    if (!EnterBlock(&top, 1, 1) || SearchTree(kSearchHighestMatch, &top, search, &reader) != 1) {
+      return;
+    }
+    e->scopeBlock = static_cast<uint32_t>(top.block);
+    e->scopePosition = static_cast<int16_t>(top.end);
+  });
+}

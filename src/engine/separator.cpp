@@ -1,0 +1,369 @@
+// Separators: the entry of a node in the level above, under the node's separator path, whose
+// value is the node's block number (04 and 4 bytes big-endian). A separator is a lower bound
+// of its node's content; searches that enter a node too far left read on to the right.
+//
+// One further rule when entering a node whose first own entry is the opener of K and whose
+// next entry opens the directory named 00: the ordinary path (context, K, 00) as a data entry
+// would collide with a directory K/00 that other separators may already have made in the
+// parent level. When that directory exists there, the path goes on inside it, through every
+// directory 00 the node opens, to the first entry that is not one.
+#include <cstring>
+
+#include "engine/engine_failure.h"
+#include "engine/tree_search.h"
+#include "engine/tree_write.h"
+
+namespace {
+
+void Append(uint8_t* path, const uint8_t* bytes, int32_t length) {
+  uint8_t component[64];
+  component[0] = static_cast<uint8_t>(length);
+  std::memcpy(component + 1, bytes, static_cast<size_t>(length));
+  AppendComponent(path, component);
+}
+
+void AppendByte(uint8_t* path, uint8_t byte) {
+  Append(path, &byte, 1);
+}
+
+void AppendHighest(uint8_t* path) {
+  const uint8_t ff[2] = {0xFF, 0xFF};
+  Append(path, ff, 2);
+}
+
+bool IsZeroOpener(const uint8_t* data, const EntryShape& shape) {
+  return shape.kind == kKindOpener && shape.keyLength == 1 && data[shape.keyPosition - 1] == 0;
+}
+
+bool FitsPath(const uint8_t* path, int32_t more) {
+  return path[0] + more < kKeyPathBuffer;
+}
+
+// A cursor at position 1 of the root, searching the level `level` for `path`.
+int SearchLevel(OpenFileRecord* file, int16_t level, uint8_t* path, Cursor* cursor,
+                ComponentReader* reader) {
+  *cursor = MakeCursor(file);
+  *reader = ComponentReader{};
+  if (!EnterBlock(cursor, 1, 1)) {
+    MarkDamaged(file);
+    return 0;
+  }
+  return SearchTree(level, cursor, path, reader);
+}
+
+// The further rule. `path` holds the ordinary separator on entry; false on damage.
+bool ApplyZeroDirectoryRule(OpenFileRecord* file, int32_t x, uint8_t* path) {
+  BlockBuffer* node = WritableNode(file, x);
+  if (node == nullptr) {
+    return false;
+  }
+  const uint8_t* data = node->Data();
+  EntryShape first{};
+  EntryShape second{};
+  if (node->first > node->used || !DecodeEntry(data, node->used, node->first, &first) ||
+      first.kind != kKindOpener || first.end > node->used ||
+      !DecodeEntry(data, node->used, first.end, &second) || !IsZeroOpener(data, second)) {
+    return true;  // the ordinary rule holds
+  }
+  const int16_t level = node->level;
+  uint8_t context[256];
+  {
+    Cursor probe = MakeCursor(file);
+    if (!EnterBlock(&probe, x, node->first) || !ContextPath(&probe, context, 0)) {
+      MarkDamaged(file);
+      return false;
+    }
+  }
+  node = WritableNode(file, x);
+  if (node == nullptr || !FitsPath(context, first.keyLength + 4)) {
+    return node != nullptr;
+  }
+  data = node->Data();
+  uint8_t q[kKeyPathBuffer];
+  std::memcpy(q, context, static_cast<size_t>(context[0]) + 1);
+  Append(q, data + first.keyPosition - 1, first.keyLength);
+  uint8_t ordinaryBase[kKeyPathBuffer];
+  std::memcpy(ordinaryBase, q, static_cast<size_t>(q[0]) + 1);
+  AppendByte(q, 0);
+  Cursor cursor;
+  ComponentReader reader;
+  if (SearchLevel(file, static_cast<int16_t>(level + 1), q, &cursor, &reader) != 1 ||
+      cursor.kind != kKindOpener) {
+    // No directory K/00 above (a data entry under that path is an older separator, which the
+    // ordinary path replaces): the ordinary path serves.
+    return !IsDamaged(file);
+  }
+  // The first separator inside the directory found above (the node that follows in that
+  // directory) is entered anew; a directory there without one is left alone. The right
+  // sibling link of x is not touched: the sibling chain is what the levels hang on.
+  int depth = 1;
+  for (uint32_t guard = 0; depth > 0 && guard < 4 * kBlockDataSize; ++guard) {
+    if (!ReadEntry(&cursor)) {
+      MarkDamaged(file);
+      return false;
+    }
+    if (cursor.kind == kKindOpener) {
+      ++depth;
+    } else if (cursor.kind == kKindCloser) {
+      --depth;
+    } else if (cursor.kind == kKindData) {
+      const int32_t y = cursor.child;
+      if (!DeleteEntry(&cursor, true)) {
+        return false;
+      }
+      if (y != x && !InsertSeparator(file, y)) {
+        return false;
+      }
+      break;
+    }
+  }
+  // The path runs through every directory 00 the node opens, to its first other entry.
+  node = WritableNode(file, x);
+  if (node == nullptr) {
+    return false;
+  }
+  data = node->Data();
+  std::memcpy(path, ordinaryBase, static_cast<size_t>(ordinaryBase[0]) + 1);
+  int32_t p = first.end;
+  for (;;) {
+    EntryShape shape{};
+    if (p > node->used || !FitsPath(path, 4)) {
+      AppendHighest(path);
+      return true;
+    }
+    if (!DecodeEntry(data, node->used, p, &shape)) {
+      MarkDamaged(file);
+      return false;
+    }
+    if (IsZeroOpener(data, shape)) {
+      AppendByte(path, 0);
+      p = shape.end;
+      continue;
+    }
+    if (shape.kind == kKindCloser) {
+      AppendHighest(path);
+    } else if (!FitsPath(path, shape.keyLength + 4)) {
+      AppendHighest(path);
+    } else {
+      uint8_t key[64];
+      CopyEntryKey(data, shape, key);
+      Append(path, key + 1, key[0]);
+      if (shape.kind == kKindOpener) {
+        AppendByte(path, 0);
+      }
+    }
+    return true;
+  }
+}
+
+// Finds the entry of node x in the level above: from where its separator path leads, read
+// on to the right; when that fails, the whole level is scanned, so that no entry for a
+// node can survive the node.
+bool FindSeparatorOf(OpenFileRecord* file, int32_t x, Cursor* cursor) {
+  BlockBuffer* node = WritableNode(file, x);
+  if (node == nullptr) {
+    return false;
+  }
+  const int16_t level = node->level;
+  uint8_t path[256];
+  if (!SeparatorPath(node, path) || path[0] >= kKeyPathBuffer) {
+    MarkDamaged(file);
+    return false;
+  }
+  ComponentReader reader;
+  SearchLevel(file, static_cast<int16_t>(level + 1), path, cursor, &reader);
+  if (IsDamaged(file)) {
+    return false;
+  }
+  for (uint32_t guard = 0; guard < 2 * kBlockDataSize; ++guard) {
+    if (cursor->kind == kKindData && cursor->child == x && cursor->node->level == level + 1) {
+      return true;
+    }
+    if (cursor->end > cursor->node->used && (cursor->block == 1 || cursor->node->next == 0)) {
+      break;
+    }
+    if (!ReadEntry(cursor)) {
+      MarkDamaged(file);
+      return false;
+    }
+  }
+  // The slow way: the leftmost node of the parent level, then every node of it.
+  *cursor = MakeCursor(file);
+  if (!EnterBlock(cursor, 1, 1)) {
+    MarkDamaged(file);
+    return false;
+  }
+  for (uint32_t guard = 0; cursor->node->level > level + 1; ++guard) {
+    Cursor probe = *cursor;
+    probe.end = 1;
+    bool descended = false;
+    while (probe.end <= probe.node->used && probe.block == cursor->block) {
+      if (!SkipEntry(&probe)) {
+        MarkDamaged(file);
+        return false;
+      }
+      if (probe.kind == kKindData) {
+        if (!EnterBlock(cursor, probe.child, 1)) {
+          MarkDamaged(file);
+          return false;
+        }
+        descended = true;
+        break;
+      }
+    }
+    if (!descended || guard > 64) {
+      MarkDamaged(file);
+      return false;
+    }
+  }
+  if (cursor->node->level != level + 1) {
+    return false;
+  }
+  for (uint32_t hops = 0; hops <= file->blockLimit;) {
+    if (cursor->end > cursor->node->used) {
+      if (cursor->node->next == 0) {
+        return false;
+      }
+      ++hops;
+    }
+    if (!ReadEntry(cursor)) {
+      MarkDamaged(file);
+      return false;
+    }
+    if (cursor->kind == kKindData && cursor->child == x) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// After a search of the level above that did not match: whether it stopped on a data
+// entry under a directory component of the path (rather than passing an entry of the same
+// key inside that directory; the shorter path's own search tells them apart).
+bool BlockedBySeparator(OpenFileRecord* file, int16_t level, const uint8_t* path,
+                        const Cursor& cursor, const ComponentReader& reader) {
+  if (cursor.kind != kKindData || reader.consumed <= 1) {
+    return false;
+  }
+  // The path up to the component before the one the search could not take.
+  int at = 1;
+  int previousEnd = 0;
+  int currentStart = 0;
+  while (at <= path[0] && path[at] != 0 && at < reader.consumed) {
+    previousEnd = currentStart;
+    currentStart = at;
+    at += path[at] + 1;
+  }
+  if (previousEnd == 0 && currentStart <= 1) {
+    return false;
+  }
+  uint8_t shorter[256];
+  std::memcpy(shorter, path, static_cast<size_t>(currentStart));
+  shorter[0] = static_cast<uint8_t>(currentStart - 1);
+  // The previous component must be the key the search stopped on.
+  int last = 1;
+  for (int i = 1; i <= shorter[0]; i += shorter[i] + 1) {
+    last = i;
+  }
+  if (shorter[0] == 0 || CompareKeys(shorter + last, cursor.key) != 0) {
+    return false;
+  }
+  Cursor probe;
+  ComponentReader inner;
+  return SearchLevel(file, static_cast<int16_t>(level + 1), shorter, &probe, &inner) == 1 &&
+         probe.kind == kKindData;
+}
+
+}  // namespace
+
+bool InsertSeparator(OpenFileRecord* file, int32_t x) {
+  WriteDepthGuard depth(file);
+  BlockBuffer* node = depth.ok() ? WritableNode(file, x) : nullptr;
+  BlockBuffer* root = node == nullptr ? nullptr : WritableNode(file, 1);
+  if (root == nullptr) {
+    return false;
+  }
+  node = WritableNode(file, x);
+  if (x == 1 || node->level >= root->level) {
+    MarkDamaged(file);
+    return false;
+  }
+  const int32_t left = node->prev;
+  const int16_t level = node->level;
+  uint8_t path[256];
+  if (!SeparatorPath(node, path) || path[0] >= kKeyPathBuffer) {
+    MarkDamaged(file);
+    return false;
+  }
+  if (!ApplyZeroDirectoryRule(file, x, path)) {
+    return false;
+  }
+  uint8_t value[5] = {4, static_cast<uint8_t>(x >> 24), static_cast<uint8_t>(x >> 16),
+                      static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(x)};
+  Cursor cursor;
+  ComponentReader reader;
+  int found = SearchLevel(file, static_cast<int16_t>(level + 1), path, &cursor, &reader);
+  if (IsDamaged(file)) {
+    return false;
+  }
+  // A directory of the path that is a separator (data) entry above: the older separator of
+  // a node that begins with K and K/00, entered when K/00 did not exist above. It makes way,
+  // so that the directory can be made, and its node is entered again afterwards, when the
+  // further rule leads its path inside that directory.
+  int32_t blocked = 0;
+  if (found == 0 && BlockedBySeparator(file, level, path, cursor, reader)) {
+    blocked = cursor.child;
+    if (!DeleteEntry(&cursor, true)) {
+      return false;
+    }
+    found = SearchLevel(file, static_cast<int16_t>(level + 1), path, &cursor, &reader);
+    if (IsDamaged(file)) {
+      return false;
+    }
+  }
+  // An entry already under this path is replaced (it named this node or a stale one).
+  if (found == 1 && cursor.kind == kKindData && !DeleteEntry(&cursor, true)) {
+    return false;
+  }
+  cursor.isLong = 0;
+  cursor.end = cursor.start;
+  const EntryValue entryValue{value, 0};
+  do {
+    if (!BuildEntry(&cursor, &reader, entryValue)) {
+      return false;
+    }
+  } while (NextComponent(path, &reader));
+  RescopePointers(file, left);
+  if (blocked != 0 && blocked != x) {
+    return InsertSeparator(file, blocked);
+  }
+  return true;
+}
+
+bool RemoveSeparator(OpenFileRecord* file, int32_t x) {
+  WriteDepthGuard depth(file);
+  Cursor cursor;
+  if (!depth.ok() || !FindSeparatorOf(file, x, &cursor)) {
+    return !IsDamaged(file);
+  }
+  return DeleteEntry(&cursor, true);
+}
+
+bool RepointSeparator(OpenFileRecord* file, int32_t x, int32_t b) {
+  Cursor cursor;
+  if (!FindSeparatorOf(file, x, &cursor)) {
+    return false;  // a node no separator names cannot be moved: nothing would lead to it
+  }
+  BlockBuffer* parent = WritableNode(file, cursor.block);
+  if (parent == nullptr || cursor.valueLength != 4 || cursor.valuePosition + 3 > parent->used) {
+    MarkDamaged(file);
+    return false;
+  }
+  uint8_t* data = parent->Data() + cursor.valuePosition - 1;
+  data[0] = static_cast<uint8_t>(b >> 24);
+  data[1] = static_cast<uint8_t>(b >> 16);
+  data[2] = static_cast<uint8_t>(b >> 8);
+  data[3] = static_cast<uint8_t>(b);
+  MarkDirty(parent);
+  return true;
+}

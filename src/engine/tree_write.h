@@ -1,0 +1,87 @@
+// The write side of the tree: entries built and inserted with node splits, blocks allocated
+// and freed, separators entered, removed and redirected in the index levels, and the
+// tracking that keeps the positions held in id entries valid while bytes move.
+//
+// Root block fields: the root (block 1) has no siblings; its prev field is the head of the
+// free list and its next field the highest block in use (at most kHighestBlock).
+// Free list: a free block has level -1, next 0, first 0, used 0 and its prev field names the
+// next free block (0 ends the list). A run of nodes released at once by a directory deletion
+// joins the list unchanged: only its first node gets the free header; the others keep their
+// old fields and their prev links, which already chain them, continue the list.
+//
+// Every operation here returns false when it met structure it cannot follow (the file is
+// then marked damaged) or could not get a block; the caller stops at once. Buffers are
+// never held across a call that may read other blocks: nodes are read again by number.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/key_path.h"
+#include "engine/node_format.h"
+
+inline constexpr int32_t kHighestBlock = 2097149;  // block numbers are allocated up to this
+inline constexpr int32_t kBigEntryValue = 210;     // above: split keeps the entry left if it fits
+
+// An entry being built: the header (tag and key) sits in cursor->key with its length in
+// key[0]; cursor->kind is data or opener; cursor->isLong is set for raw values (explicit
+// length). Counted values carry their length byte; raw values are `rawLength` bytes.
+struct EntryValue {
+  const uint8_t* bytes;  // counted: the length byte first; raw: the bytes
+  int32_t rawLength;     // raw values only
+};
+
+// Prepares the entry for the reader's component at the cursor's end and inserts it.
+bool BuildEntry(Cursor* cursor, const ComponentReader* reader, const EntryValue& value);
+// Inserts the built entry at cursor->start, splitting as needed; afterwards cursor->end is
+// just after the entry (on the closer for an opener, so that the next component goes in).
+bool InsertEntry(Cursor* cursor, const EntryValue& value, int32_t valuePartLength);
+// Moves cursor->start .. used into a new right sibling, which it returns (0 on failure).
+int32_t SplitNode(Cursor* cursor);
+// The root's content moves into a new child; the cursor follows it.
+bool GrowRoot(Cursor* cursor);
+// A block for a new node: the head of the free list, else one past the highest block. 0 when
+// none can be had (the failure hook then got 10200).
+int32_t AllocateNode(OpenFileRecord* file);
+// Unlinks node n from its siblings and puts it at the head of the free list.
+bool FreeNode(OpenFileRecord* file, int32_t n);
+// Enters node x in its parent under its separator path.
+bool InsertSeparator(OpenFileRecord* file, int32_t x);
+// The entry of node x in its parent: removed (nothing changes when there is none; false only
+// on damage), or pointed at block b (false when there is none or on damage).
+bool RemoveSeparator(OpenFileRecord* file, int32_t x);
+bool RepointSeparator(OpenFileRecord* file, int32_t x, int32_t b);
+
+// Deletion (upkeep: the node's entry in its parent is removed before its first own entry
+// goes, and entered anew afterwards).
+bool DeleteEntry(Cursor* cursor, bool upkeep);
+bool RemoveRange(Cursor* cursor, bool upkeep);
+// C stands where a search in kSearchHighestMatch mode matched the absolute path.
+bool DeleteFound(Cursor* cursor, uint8_t* path);
+
+// Id tracking: positions after `a` in block `from` now lie in block `to` at +(b - a).
+void MoveTracking(OpenFileRecord* file, int32_t from, int32_t a, int32_t to, int32_t b);
+// Positions a .. b-1 of the block were removed.
+void RemoveTracking(OpenFileRecord* file, int32_t block, int32_t a, int32_t b);
+// Pointers scoped in block l whose directory no longer closes there move up to the highest
+// level that holds their directory's opener.
+void RescopePointers(OpenFileRecord* file, int32_t l);
+
+// Whether an insertion can get the blocks it may need (splits at every level and a new
+// root); when not, the caller runs the allocation retry before it searches.
+bool EnoughBlocksForInsert(OpenFileRecord* file);
+// The merge of adjacent leaves behind LocalSqueeze, without progress.
+int32_t MergeLeaves(OpenFileRecord* file);
+
+// The node of block n as a checked node buffer, or null (file marked damaged).
+BlockBuffer* WritableNode(OpenFileRecord* file, int32_t n);
+// Bounds the mutual recursion of insertion and deletion through the index levels: a tree
+// cannot be deeper than this, so more means a loop in damaged structure.
+class WriteDepthGuard {
+ public:
+  explicit WriteDepthGuard(OpenFileRecord* file);
+  ~WriteDepthGuard();
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};

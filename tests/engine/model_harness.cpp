@@ -1,0 +1,708 @@
+#include "engine/model_harness.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/id_table.h"
+#include "engine/node_format.h"
+#include "engine/structure_check.h"
+#include "engine/vorm.h"
+
+namespace {
+
+using Path = std::vector<std::string>;
+
+struct ModelEntry {
+  bool directory = false;
+  std::string value;
+};
+
+// Vector-of-string order is the engine's order of a whole database: a directory comes just
+// before its contents, and std::string compares its bytes as unsigned characters.
+using Model = std::map<Path, ModelEntry>;
+
+int64_t g_hookCalls = 0;
+void CountingHook(OpenFileRecord*, int16_t) {
+  ++g_hookCalls;
+}
+
+std::string Encode(const Path& path) {
+  std::string out(1, '\0');
+  for (const std::string& c : path) {
+    out.push_back(static_cast<char>(c.size()));
+    out += c;
+  }
+  out[0] = static_cast<char>(out.size() - 1);
+  return out;
+}
+
+const uint8_t* Bytes(const std::string& s) {
+  return reinterpret_cast<const uint8_t*>(s.data());
+}
+
+std::string Hex(const std::string& s) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char ch : s) {
+    out.push_back(digits[ch >> 4]);
+    out.push_back(digits[ch & 15]);
+  }
+  return out;
+}
+
+std::string Show(const Path& path) {
+  std::string out = "[";
+  for (size_t i = 0; i < path.size(); ++i) {
+    out += (i ? "," : "") + Hex(path[i]);
+  }
+  return out + "]";
+}
+
+bool StartsWith(const Path& path, const Path& prefix) {
+  return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+}
+
+void EraseSubtree(Model& model, const Path& path) {
+  auto it = model.lower_bound(path);
+  while (it != model.end() && StartsWith(it->first, path)) {
+    it = model.erase(it);
+  }
+}
+
+// The chunks LocalBigPut writes for a value under `keyPathLength` (the key path's length
+// byte), with serial keys 01, 02, ...; values here stay below 63 chunks.
+void ModelBigValue(Model& model, const Path& path, const std::string& bytes) {
+  EraseSubtree(model, path);
+  model[path] = ModelEntry{true, ""};
+  const int keyPathLength = static_cast<int>(Encode(path).size() - 1);
+  size_t position = 0;
+  uint8_t serial = 0;
+  while (position < bytes.size()) {
+    ++serial;
+    const int chunk = 496 - 2 - (serial > 0x3F ? 1 : 0) - (keyPathLength - 2);
+    const size_t take = std::min(static_cast<size_t>(chunk), bytes.size() - position);
+    Path child = path;
+    child.push_back(std::string(1, static_cast<char>(serial)));
+    model[child] = ModelEntry{false, bytes.substr(position, take)};
+    position += take;
+  }
+  Path size = path;
+  size.push_back(std::string(1, '\xff'));
+  std::string sizeValue(5, '\0');
+  const uint32_t n = static_cast<uint32_t>(bytes.size());
+  for (int i = 0; i < 4; ++i) {
+    sizeValue[1 + i] = static_cast<char>(n >> (24 - 8 * i));
+  }
+  model[size] = ModelEntry{false, sizeValue};
+}
+
+struct WatchPointer {
+  EngineId id = 0;
+  Path directory;
+};
+
+class Runner {
+ public:
+  explicit Runner(const ModelRunConfig& config) : config_(config), random_(config.seed) {}
+
+  ModelRunResult Run() {
+    g_hookCalls = 0;
+    SetFailureHook(CountingHook);
+    if (!InitCachePart1() || !InitVORM(200) || !InitCachePart2()) {
+      return Fail("engine start-up failed");
+    }
+    std::memset(&spec_, 0, sizeof spec_);
+    char name[64];
+    std::snprintf(name, sizeof name, "model-%u.qb5", config_.seed);
+    spec_.name[0] = static_cast<uint8_t>(std::strlen(name));
+    std::memcpy(spec_.name + 1, name, std::strlen(name));
+    std::snprintf(spec_.directory, sizeof spec_.directory, "%s", config_.directory.c_str());
+    LocalGetNewId(&owner_);
+    if (LocalCreate(owner_, &spec_, &file_) != 0) {
+      return Fail("LocalCreate failed");
+    }
+    model_[Path{std::string()}] = ModelEntry{false, std::string("\0VORM3016AUG95", 14)};
+    for (step_ = 0; step_ < config_.operations && result_.failure.empty(); ++step_) {
+      OneOperation();
+      if (result_.failure.empty() && (step_ + 1) % config_.checkEvery == 0) {
+        CheckAll();
+      }
+    }
+    if (result_.failure.empty()) {
+      CheckAll();
+    }
+    if (result_.failure.empty()) {
+      Reopen();
+      CheckAll();
+    }
+    for (WatchPointer& w : watches_) {
+      LocalFreeId(w.id);
+    }
+    LocalFreeId(owner_);
+    DisposeVORM();
+    DisposeCache();
+    SetFailureHook(nullptr);
+    OSDelete(&spec_);
+    result_.ok = result_.failure.empty();
+    result_.operationsDone = step_;
+    result_.hookCalls = g_hookCalls;
+    if (result_.ok && g_hookCalls != 0) {
+      result_.ok = false;
+      result_.failure = "the failure hook was called " + std::to_string(g_hookCalls) + " times";
+    }
+    return result_;
+  }
+
+ private:
+  ModelRunResult Fail(const std::string& what) {
+    if (result_.failure.empty()) {
+      result_.failure =
+          "seed " + std::to_string(config_.seed) + " step " + std::to_string(step_) + ": " + what;
+      result_.failure += "\nlast operations:";
+      for (const std::string& t : trace_) {
+        result_.failure += "\n  " + t;
+      }
+    }
+    return result_;
+  }
+
+  // The last operations, shown with a failure.
+  void Trace(const std::string& what) {
+    if (trace_.size() >= 12) {
+      trace_.erase(trace_.begin());
+    }
+    trace_.push_back(std::to_string(step_) + " " + what);
+  }
+
+  uint32_t Below(uint32_t n) { return static_cast<uint32_t>(random_() % n); }
+
+  std::string RandomComponent(bool forDirectory) {
+    const uint32_t r = Below(100);
+    static const uint8_t oneByte[] = {0x00, 0x01, 0x02, 0x05, 0x3F, 0x40, 0x41, 0x7F, 0x80, 0xFF};
+    if (r < 35) {
+      return std::string(1, static_cast<char>(oneByte[Below(sizeof oneByte)]));
+    }
+    std::string s;
+    const uint32_t length = r < 80 ? 2 + Below(5) : r < 96 ? 8 + Below(13) : 40 + Below(23);
+    for (uint32_t i = 0; i < length; ++i) {
+      s.push_back(static_cast<char>(r < 80 ? 'a' + Below(3) : Below(256)));
+    }
+    if (forDirectory && s.size() > 62) {
+      s.resize(62);
+    }
+    return s;
+  }
+
+  // A path near existing content: a random probe's neighbour in the model supplies the
+  // directories, then fresh components follow.
+  Path RandomPath(bool preferExisting) {
+    Path probe;
+    for (uint32_t i = 0, n = 1 + Below(3); i < n; ++i) {
+      probe.push_back(RandomComponent(true));
+    }
+    Path base;
+    auto it = model_.lower_bound(probe);
+    if (it != model_.end() && Below(100) < 80) {
+      base = it->first;
+      if (!it->second.directory) {
+        base.pop_back();
+      }
+      if (!base.empty() && Below(3) == 0) {
+        base.resize(Below(static_cast<uint32_t>(base.size()) + 1));
+      }
+      if (preferExisting && it->first.size() > 0 &&
+          !(it->first.size() == 1 && it->first[0].empty())) {
+        return it->first;
+      }
+    }
+    Path path = base;
+    for (uint32_t i = 0, n = 1 + Below(2); i < n && path.size() < 5; ++i) {
+      path.push_back(RandomComponent(true));
+    }
+    while (Encode(path).size() > 120) {
+      path.pop_back();
+    }
+    if (path.empty()) {
+      path.push_back("a");
+    }
+    return path;
+  }
+
+  // The engine does not store below a data entry; the model keeps to paths whose
+  // directories are directories or absent.
+  bool ThroughData(const Path& path) {
+    Path prefix;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+      prefix.push_back(path[i]);
+      auto it = model_.find(prefix);
+      if (it != model_.end() && !it->second.directory) {
+        return true;
+      }
+    }
+    return path.size() == 1 && path[0].empty();
+  }
+
+  void CreateParents(const Path& path) {
+    Path prefix;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+      prefix.push_back(path[i]);
+      model_[prefix].directory = true;
+    }
+  }
+
+  std::string RandomValue() {
+    const uint32_t r = Below(100);
+    const uint32_t length = r < 10   ? 0
+                            : r < 75 ? 1 + Below(40)
+                            : r < 92 ? 100 + Below(156)
+                                     : 256 + Below(440);
+    std::string s;
+    for (uint32_t i = 0; i < length; ++i) {
+      s.push_back(static_cast<char>(Below(256)));
+    }
+    return s;
+  }
+
+  void DropWatchesUnder(const Path& path) {
+    for (size_t i = 0; i < watches_.size();) {
+      if (StartsWith(watches_[i].directory, path)) {
+        LocalFreeId(watches_[i].id);
+        watches_.erase(watches_.begin() + static_cast<long>(i));
+      } else {
+        ++i;
+      }
+    }
+  }
+
+  // A put through a pointer whose directory encloses the path uses the relative path.
+  EngineId IdFor(const Path& path, Path* relative) {
+    *relative = path;
+    if (!watches_.empty() && Below(3) == 0) {
+      const WatchPointer& w = watches_[Below(static_cast<uint32_t>(watches_.size()))];
+      if (path.size() > w.directory.size() && StartsWith(path, w.directory)) {
+        relative->assign(path.begin() + static_cast<long>(w.directory.size()), path.end());
+        return w.id;
+      }
+    }
+    return owner_;
+  }
+
+  void Put() {
+    Path path = RandomPath(Below(3) == 0);
+    if (ThroughData(path)) {
+      return;
+    }
+    std::string value = RandomValue();
+    const bool raw = value.size() > 255 || Below(2) == 0;
+    Path relative;
+    const EngineId id = IdFor(path, &relative);
+    const std::string key = Encode(relative);
+    Trace("put " + Show(path) + " via " + std::to_string(id) + " length " +
+          std::to_string(value.size()) + (raw ? " raw" : ""));
+    if (raw) {
+      const int32_t length = static_cast<int32_t>(value.size());
+      LocalPut(id, Bytes(key), value.data(), &length);
+    } else {
+      std::string counted(1, static_cast<char>(value.size()));
+      counted += value;
+      LocalPut(id, Bytes(key), counted.data(), nullptr);
+    }
+    DropWatchesUnder(path);
+    EraseSubtree(model_, path);
+    CreateParents(path);
+    model_[path] = ModelEntry{false, value};
+  }
+
+  void Delete(bool directory) {
+    Path path = RandomPath(true);
+    if (directory) {
+      auto it = model_.lower_bound(path);
+      while (it != model_.end() && !it->second.directory) {
+        ++it;
+      }
+      if (it == model_.end()) {
+        return;
+      }
+      path = it->first;
+    }
+    if (path.size() == 1 && path[0].empty()) {
+      return;
+    }
+    const bool existed = model_.count(path) != 0 && !ThroughData(path);
+    if (ThroughData(path)) {
+      return;
+    }
+    Path relative;
+    const EngineId id = IdFor(path, &relative);
+    Trace("delete " + Show(path) + " via " + std::to_string(id));
+    const bool deleted = LocalDelete(id, Bytes(Encode(relative)));
+    if (deleted != existed) {
+      uint8_t probe[1100];
+      int32_t length = 0;
+      const bool there = LocalGet(owner_, Bytes(Encode(path)), probe, &length);
+      Fail("LocalDelete of " + Show(path) + " answered " + std::to_string(deleted) +
+           "; LocalGet now answers " + std::to_string(there) + " length " + std::to_string(length) +
+           " damaged " + std::to_string(LocalIsDamaged(owner_)));
+      return;
+    }
+    DropWatchesUnder(path);
+    EraseSubtree(model_, path);
+  }
+
+  void MakeDirectory() {
+    Path path = RandomPath(Below(2) == 0);
+    if (ThroughData(path) || path.back().size() > 62) {
+      return;
+    }
+    EngineId pointer = 0;
+    LocalGetNewId(&pointer);
+    Path relative;
+    const EngineId id = IdFor(path, &relative);
+    Trace("mkdir " + Show(path) + " via " + std::to_string(id) + " ptr " + std::to_string(pointer));
+    LocalPutPtr(id, Bytes(Encode(relative)), pointer);
+    DropWatchesUnder(path);
+    EraseSubtree(model_, path);
+    CreateParents(path);
+    model_[path] = ModelEntry{true, ""};
+    Watch(pointer, path);
+  }
+
+  void Watch(EngineId pointer, const Path& path) {
+    if (watches_.size() >= 6) {
+      LocalFreeId(watches_.front().id);
+      watches_.erase(watches_.begin());
+    }
+    watches_.push_back(WatchPointer{pointer, path});
+  }
+
+  void BigPut() {
+    Path path = RandomPath(false);
+    if (ThroughData(path) || path.back().size() > 62) {
+      return;
+    }
+    std::string bytes;
+    for (uint32_t i = 0, n = 367 + Below(5000); i < n; ++i) {
+      bytes.push_back(static_cast<char>(Below(256)));
+    }
+    const std::string key = Encode(path);
+    BigValueRequest request;
+    request.kind = kBigGlobalBlock;
+    request.id = owner_;
+    request.keyPath = Bytes(key);
+    request.forceChunks = 1;
+    request.trySingle = 1;
+    request.exactSize = 1;
+    request.length = static_cast<int32_t>(bytes.size());
+    request.memory = MemAlloc(static_cast<uint32_t>(bytes.size()));
+    std::memcpy(MemLock(request.memory), bytes.data(), bytes.size());
+    MemUnlock(request.memory);
+    Trace("bigput " + Show(path) + " length " + std::to_string(bytes.size()));
+    LocalBigPut(&request);
+    MemFree(request.memory);
+    DropWatchesUnder(path);
+    CreateParents(path);
+    ModelBigValue(model_, path, bytes);
+  }
+
+  void SetWatch() {
+    Path path = RandomPath(true);
+    auto it = model_.find(path);
+    if (it == model_.end() || !it->second.directory) {
+      return;
+    }
+    EngineId pointer = 0;
+    LocalGetNewId(&pointer);
+    if (!LocalGetPtr(owner_, Bytes(Encode(path)), pointer)) {
+      Fail("LocalGetPtr of the directory " + Show(path) + " failed");
+      LocalFreeId(pointer);
+      return;
+    }
+    Trace("watch " + Show(path) + " ptr " + std::to_string(pointer));
+    Watch(pointer, path);
+  }
+
+  // Compaction moves nodes without adjusting engine ids: every pointer is set again.
+  void ResetWatches() {
+    for (WatchPointer& w : watches_) {
+      if (!LocalGetPtr(owner_, Bytes(Encode(w.directory)), w.id)) {
+        Fail("LocalGetPtr after a compaction failed for " + Show(w.directory));
+        return;
+      }
+    }
+  }
+
+  void Reopen() {
+    LocalClose(owner_);
+    if (LocalOpen(owner_, &spec_, &file_, 0) != 0) {
+      Fail("reopen failed");
+      return;
+    }
+    ResetWatches();
+  }
+
+  void OneOperation() {
+    const uint32_t r = Below(1000);
+    const bool crowded = static_cast<int32_t>(model_.size()) > config_.maxEntries;
+    if (r < (crowded ? 250u : 450u)) {
+      Put();
+    } else if (r < 700) {
+      Delete(false);
+    } else if (r < (crowded ? 800u : 730u)) {
+      Delete(true);
+    } else if (r < 790) {
+      MakeDirectory();
+    } else if (r < 830) {
+      BigPut();
+    } else if (r < 880) {
+      SetWatch();
+    } else if (r < 990) {
+      CheckSomeLookups();
+    } else if (r < 994) {
+      Trace("squeeze");
+      LocalSqueeze(owner_);
+    } else if (r < 997) {
+      Trace("compress");
+      if (LocalCompress(owner_) != 0) {
+        Fail("LocalCompress failed");
+      }
+      ResetWatches();
+    } else {
+      Trace("reopen");
+      Reopen();
+    }
+  }
+
+  bool CheckValue(EngineId id, const Path& relative, const Path& full) {
+    uint8_t buffer[1100];
+    int32_t length = -1;
+    const bool found = LocalGet(id, Bytes(Encode(relative)), buffer, &length);
+    auto it = model_.find(full);
+    if (it == model_.end()) {
+      if (found && !ThroughData(full)) {
+        Fail("LocalGet found the absent " + Show(full));
+        return false;
+      }
+      return true;
+    }
+    if (!found) {
+      Fail("LocalGet missed " + Show(full));
+      return false;
+    }
+    const ModelEntry& e = it->second;
+    std::string got(reinterpret_cast<char*>(buffer), static_cast<size_t>(std::max(length, 0)));
+    if (e.directory       ? (length != 0 || buffer[0] != 2)
+        : e.value.empty() ? (length != 0 || buffer[0] != 1)
+                          : got != e.value) {
+      Fail("LocalGet of " + Show(full) + " gave " + Hex(got) + " (length " +
+           std::to_string(length) + ")");
+      return false;
+    }
+    return true;
+  }
+
+  void CheckSomeLookups() {
+    for (int i = 0; i < 4 && result_.failure.empty(); ++i) {
+      const Path path = RandomPath(i % 2 == 0);
+      Path relative;
+      const EngineId id = IdFor(path, &relative);
+      CheckValue(id, relative, path);
+    }
+  }
+
+  // Lists the directory `id` points into (from its start) with LocalNext, then back with
+  // LocalPrev, and compares both with the model's children of `directory`.
+  void WalkDirectory(EngineId id, const Path& directory, int depth) {
+    std::vector<std::string> expected;
+    auto it = model_.upper_bound(directory);
+    if (directory.empty()) {
+      it = model_.begin();
+    }
+    while (it != model_.end() && StartsWith(it->first, directory)) {
+      if (it->first.size() == directory.size() + 1) {
+        expected.push_back(it->first.back());
+      }
+      ++it;
+    }
+    std::vector<std::string> got;
+    uint8_t key[80];
+    uint8_t value[1100];
+    int32_t length = 0;
+    if (directory.empty()) {
+      // The owner stands before the version entry after this lookup of the smallest key.
+      uint8_t probe[3] = {2, 1, 0};
+      if (LocalGet(id, probe, value, &length)) {
+        got.push_back(std::string());
+        got.push_back(std::string(1, '\0'));
+      } else {
+        got.push_back(std::string());
+      }
+    }
+    while (LocalNext(id, key, value, &length)) {
+      got.push_back(std::string(reinterpret_cast<char*>(key + 2), key[1]));
+      if (got.size() > expected.size() + 2) {
+        break;
+      }
+    }
+    if (got != expected) {
+      std::string g;
+      for (auto& s : got)
+        g += Hex(s) + " ";
+      std::string e;
+      for (auto& s : expected)
+        e += Hex(s) + " ";
+      Fail("LocalNext walk of " + Show(directory) + " gave " + g + "expected " + e);
+      return;
+    }
+    if (!expected.empty()) {
+      std::vector<std::string> back;
+      while (LocalPrev(id, key, value, &length)) {
+        back.push_back(std::string(reinterpret_cast<char*>(key + 2), key[1]));
+        if (back.size() > expected.size()) {
+          break;
+        }
+      }
+      std::vector<std::string> want(expected.rbegin() + 1, expected.rend());
+      // Whether a backward walk delivers the version entry at the very start is the read
+      // side's business; it is left out of the comparison.
+      auto dropVersion = [](std::vector<std::string>& v) {
+        v.erase(std::remove(v.begin(), v.end(), std::string()), v.end());
+      };
+      dropVersion(back);
+      dropVersion(want);
+      if (back != want) {
+        std::string g;
+        for (auto& s : back)
+          g += Hex(s) + " ";
+        std::string e;
+        for (auto& s : want)
+          e += Hex(s) + " ";
+        Fail("LocalPrev walk of " + Show(directory) + " gave " + g + "expected " + e);
+        return;
+      }
+    }
+    for (const std::string& child : expected) {
+      if (!result_.failure.empty()) {
+        return;
+      }
+      if (child.empty()) {
+        continue;  // the version entry: no key path names the empty key
+      }
+      Path full = directory;
+      full.push_back(child);
+      if (!CheckValue(id, Path{child}, full)) {
+        return;
+      }
+      if (model_[full].directory && depth < 8) {
+        EngineId inner = 0;
+        LocalGetNewId(&inner);
+        const std::string key1 = Encode(Path{child});
+        if (!LocalGetPtr(id, Bytes(key1), inner)) {
+          Fail("LocalGetPtr missed the directory " + Show(full));
+        } else {
+          WalkDirectory(inner, full, depth + 1);
+        }
+        LocalFreeId(inner);
+      }
+    }
+  }
+
+  // Diagnosis only: every node of the index levels, entry by entry.
+  void DumpTree() {
+    OpenFileRecord* file = LocalGetFilePtr(owner_);
+    for (uint32_t b = 1; b <= file->blockLimit; ++b) {
+      BlockBuffer* node = GetBlock(file, static_cast<int32_t>(b));
+      if (node == nullptr || node->level <= 0) {
+        continue;
+      }
+      std::fprintf(stderr, "block %u level %d prev %d next %d first %d used %d\n", b, node->level,
+                   node->prev, node->next, node->first, node->used);
+      EntryShape e{};
+      for (int32_t p = 1; p <= node->used; p = e.end) {
+        if (!DecodeEntry(node->Data(), node->used, p, &e)) {
+          std::fprintf(stderr, "  bad entry at %d\n", p);
+          break;
+        }
+        uint8_t key[64];
+        CopyEntryKey(node->Data(), e, key);
+        std::string k(reinterpret_cast<char*>(key + 1), key[0]);
+        if (e.kind == kKindCloser) {
+          std::fprintf(stderr, "  %4d )\n", p);
+        } else if (e.kind == kKindOpener) {
+          std::fprintf(stderr, "  %4d (%s\n", p, Hex(k).c_str());
+        } else {
+          std::fprintf(stderr, "  %4d %s -> %d\n", p, Hex(k).c_str(),
+                       e.valueLength == 4 ? ReadChildNumber(node->Data(), e.valuePosition) : -1);
+        }
+      }
+    }
+  }
+
+  void CheckAll() {
+    ++result_.checks;
+    WalkDirectory(owner_, Path{}, 0);
+    for (const WatchPointer& w : watches_) {
+      if (!result_.failure.empty()) {
+        return;
+      }
+      // Through a pointer kept open across the changes: every child of its directory.
+      auto it = model_.upper_bound(w.directory);
+      for (int n = 0; it != model_.end() && StartsWith(it->first, w.directory) && n < 12; ++it) {
+        if (it->first.size() == w.directory.size() + 1) {
+          ++n;
+          if (!CheckValue(w.id, Path{it->first.back()}, it->first)) {
+            Fail("through the pointer to " + Show(w.directory));
+            return;
+          }
+        }
+      }
+    }
+    if (!result_.failure.empty()) {
+      return;
+    }
+    std::string findings;
+    StructureCheckStats stats;
+    const int32_t count = CheckDatabaseStructure(
+        owner_,
+        [](void* context, const char* text) {
+          auto* all = static_cast<std::string*>(context);
+          if (all->size() < 2000) {
+            *all += std::string(text) + "\n";
+          }
+        },
+        &findings, &stats);
+    if (count != 0) {
+      if (std::getenv("ZUZ_MODEL_DUMP") != nullptr) {
+        DumpTree();
+      }
+      Fail("structural check: " + findings);
+    }
+    if (LocalIsDamaged(owner_)) {
+      Fail("the file was marked damaged");
+    }
+    result_.maxLevels = std::max(result_.maxLevels, stats.levels);
+    result_.maxBlocks = std::max(result_.maxBlocks, stats.highestBlock);
+  }
+
+  ModelRunConfig config_;
+  std::mt19937 random_;
+  ModelRunResult result_;
+  Model model_;
+  std::vector<WatchPointer> watches_;
+  std::vector<std::string> trace_;
+  FileSpec spec_{};
+  OpenFileRecord file_;
+  EngineId owner_ = 0;
+  int64_t step_ = 0;
+};
+
+}  // namespace
+
+ModelRunResult RunModel(const ModelRunConfig& config) {
+  return Runner(config).Run();
+}

@@ -1,0 +1,32 @@
+// A model-based random exercise of the engine's public operations: a long seeded sequence
+// of puts (short, long and big values, nested directories), deletions of entries and whole
+// directories, directory creation with pointers, leaf merging and compaction, close and
+// reopen, checked every few steps against an in-memory model through LocalGet, forward
+// LocalNext and backward LocalPrev walks, pointers kept open across changes, and the
+// structural check. Shared by the quick test and the long-run program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ModelRunConfig {
+  uint32_t seed = 1;
+  int64_t operations = 2000;
+  int32_t checkEvery = 50;    // full comparison after this many operations
+  int32_t maxEntries = 4000;  // above this, deletions are favoured so the tree breathes
+  std::string directory;      // where the database file is made (ends with a separator)
+};
+
+struct ModelRunResult {
+  bool ok = false;
+  std::string failure;  // what differed, with the seed and the step
+  int64_t operationsDone = 0;
+  int64_t checks = 0;
+  int32_t maxLevels = 0;  // highest root level seen
+  int32_t maxBlocks = 0;
+  int64_t hookCalls = 0;
+};
+
+// REQUIRES: the engine and cache are not initialised; the run initialises and disposes of
+// them itself.
+ModelRunResult RunModel(const ModelRunConfig& config);
