@@ -291,13 +291,13 @@ inline DatabaseImage BulkDatabase(uint32_t count, size_t valueSize = 12, size_t 
 }
 
 // A two-level tree whose directories span leaves:
-//   leaf 2: version, [02]="xy", A{ a=01, B{ b=300 bytes, c=03
+//   leaf 2: version, [02]="xy", A{ 1=01, B{ b=300 bytes, c=03
 //   leaf 3: prefix C1 41 C1 42 (A, B open), k=(empty), m=0D } z=09 } [48]=05, Q{ q1=01
 //   leaf 4: prefix C1 51 (Q open), q2=02, q3=03 } [60]=06, r{ 01=01, 02=02, 03=03 } }
 //   root:   []->2, A{ B{ k->3 } }, Q{ q2->4 }, closer
 inline NodeImage TreeLeaf2() {
   return LeafNode(
-      {VersionEntry(), DataEntry({0x02}, Key("xy")), Opener(Key("A")), DataEntry(Key("a"), {0x01}),
+      {VersionEntry(), DataEntry({0x02}, Key("xy")), Opener(Key("A")), DataEntry(Key("1"), {0x01}),
        Opener(Key("B")), DataEntry(Key("b"), Bytes(300, 0xB0)), DataEntry(Key("c"), {0x03})},
       0, 3);
 }
