@@ -128,7 +128,9 @@ bool ApplyZeroDirectoryRule(OpenFileRecord* file, int32_t x, uint8_t* path) {
   for (;;) {
     EntryShape shape{};
     if (p > node->used || !FitsPath(path, 4)) {
-      AppendHighest(path);
+      // The node ends inside these directories and its right sibling goes on in them: the
+      // smallest key keeps the path a lower bound that sorts before the sibling's separator.
+      AppendByte(path, 0);
       return true;
     }
     if (!DecodeEntry(data, node->used, p, &shape)) {
@@ -321,9 +323,19 @@ bool InsertSeparator(OpenFileRecord* file, int32_t x) {
       return false;
     }
   }
-  // An entry already under this path is replaced (it named this node or a stale one).
-  if (found == 1 && cursor.kind == kKindData && !DeleteEntry(&cursor, true)) {
-    return false;
+  // An entry already under this path that names this node is its older separator and is
+  // replaced. One that names another node stays: the ordinary path of an opener K (context,
+  // K, 00) equals that of a node whose first entry is the data entry 00 inside K. Both
+  // separators are then kept, in the order of their nodes, and a search under that path
+  // enters the left one and reads on.
+  if (found == 1 && cursor.kind == kKindData) {
+    if (cursor.child == x) {
+      if (!DeleteEntry(&cursor, true)) {
+        return false;
+      }
+    } else if (cursor.child == left) {
+      cursor.start = cursor.end;
+    }
   }
   cursor.isLong = 0;
   cursor.end = cursor.start;

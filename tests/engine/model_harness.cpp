@@ -128,7 +128,12 @@ class Runner {
       return Fail("LocalCreate failed");
     }
     model_[Path{std::string()}] = ModelEntry{false, std::string("\0VORM3016AUG95", 14)};
+    const char* dumpStep = std::getenv("ZUZ_MODEL_DUMP_STEP");
     for (step_ = 0; step_ < config_.operations && result_.failure.empty(); ++step_) {
+      if (dumpStep != nullptr && std::atoll(dumpStep) == step_) {
+        std::fprintf(stderr, "==== before step %lld\n", static_cast<long long>(step_));
+        DumpTree();
+      }
       OneOperation();
       if (result_.failure.empty() && (step_ + 1) % config_.checkEvery == 0) {
         CheckAll();
@@ -617,7 +622,7 @@ class Runner {
     OpenFileRecord* file = LocalGetFilePtr(owner_);
     for (uint32_t b = 1; b <= file->blockLimit; ++b) {
       BlockBuffer* node = GetBlock(file, static_cast<int32_t>(b));
-      if (node == nullptr || node->level <= 0) {
+      if (node == nullptr || node->level < 0) {
         continue;
       }
       std::fprintf(stderr, "block %u level %d prev %d next %d first %d used %d\n", b, node->level,
