@@ -44,3 +44,39 @@
 // ---- Dialogs and their controls -------------------------------------------------------
 #define IDD_ERROR_LOG_NOTICE 207
 #define IDC_NOTICE_TEXT 1190
+
+// Wizard pages, the rename dialog and their controls. Control numbers repeat from page to
+// page; each page's code gives them the meaning they have there.
+#define IDD_WELCOME_PAGE 200
+#define IDD_CUSTOMIZE_PAGE 201
+#define IDD_FILES_PAGE 202
+#define IDD_PRIMARY_PAGE 203
+#define IDD_RUNTIME_PAGE 204
+#define IDD_EXTENSION_PAGE 205
+#define IDD_LOCATION_PAGE 206
+#define IDD_RENAME_FILE 210
+#define IDC_PICTURE_AREA 5
+#define IDC_BUTTON_1 1021
+#define IDC_BUTTON_2 1022
+#define IDC_BUTTON_3 1023
+#define IDC_LIST_1 1031
+#define IDC_EDIT_1 1041
+#define IDC_EDIT_2 1042
+#define IDC_CHECK_1 1051
+#define IDC_CHECK_2 1052
+#define IDC_CHECK_3 1053
+#define IDC_CHECK_4 1054
+#define IDC_CHECK_5 1055
+#define IDC_CHECK_6 1056
+#define IDC_COMBO_1 1061
+#define IDC_COMBO_2 1062
+#define IDC_COMBO_3 1063
+#define IDC_PAGE_TITLE 1071
+#define IDC_TEXT_2 1072
+#define IDC_TEXT_3 1073
+#define IDC_GROUP_1 1091
+// The welcome picture (type "SBITMAP") and the open-file filter (type "FILTERLIST").
+#define IDB_WELCOME_PICTURE 2001
+#define IDR_FILE_FILTER 20
+// The progress dialog's animation (type "AVI").
+#define IDR_PROGRESS_ANIMATION 1111

@@ -1,30 +1,18 @@
-// The Windows program. Until the wizard exists, it runs the start-up and the command-line
-// intake (an options file that asks for it builds the solution there) and ends.
+// The Windows program: start-up and the command-line intake (an options file that asks for
+// it builds the solution there), the wizard with the message loop, and shutdown.
 #include <windows.h>
 
 #include "shell/startup.h"
+#include "wizard/win32/wizard_window.h"
 
-namespace {
-
-// Our exit code when the program ends without a quit message: 0. A successful unattended
-// build posts the quit message with 1, which is then the exit code.
-int ExitCodeOfQueue() {
-  MSG message;
-  if (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    return static_cast<int>(message.wParam);
-  }
-  return 0;
-}
-
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR text, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR text, int showCommand) {
   CommandLine commandLine;
   commandLine.text = text != nullptr ? text : "";
   if (!InitApplication(instance, commandLine)) {
     return 0;
   }
-  const int exitCode = ExitCodeOfQueue();
+  const int exitCode = RunWizard(showCommand);
   DisposeApplication();
+  DisposeWizard();
   return exitCode;
 }

@@ -26,7 +26,8 @@ constexpr int32_t kBrowseButton = IDC_BUTTON_1;
 void SetLocation(const char* text) {
   char* directory = Solution().location.directory;
   std::memset(directory, 0, kPathBufferSize);
-  std::strncpy(directory, text, kPathBufferSize - 2);
+  const size_t length = std::strlen(text);
+  std::memcpy(directory, text, length < kPathBufferSize - 2 ? length : kPathBufferSize - 2);
   OSAddBackslash(directory);
 }
 
@@ -53,9 +54,15 @@ int32_t FinishFromPage(PagePort& port) {
   if (Solution().autoBuild == 0) {
     WriteOptionsFile();
   }
+  char chosen[kPathBufferSize];
+  std::memcpy(chosen, Solution().location.directory, sizeof chosen);
   if (FinishSolution(port.Owner()) == kFinishBuilt) {
     return kGoOn;  // the build has posted the quit message; the program ends
   }
+  // The build left the location naming the folder it made and removed again; the wizard
+  // comes back with the location the user chose, so that Finish can simply be pressed
+  // again instead of staying disabled over a folder that no longer exists.
+  std::memcpy(Solution().location.directory, chosen, sizeof chosen);
   // A pending Escape press would otherwise reach the page that comes back.
   CancelRequested();
   port.SelectPage(kLocationPage);

@@ -1,0 +1,57 @@
+// The program's only message loop: it runs for as long as the wizard has a current page.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <prsht.h>
+
+#include "shell/shell_state.h"
+#include "wizard/page_events.h"
+#include "wizard/win32/wizard_window.h"
+#include "wizard/wizard_state.h"
+
+int RunWizard(int showCommand) {
+  HWND wizard = static_cast<HWND>(CreateWizard(GetDesktopWindow()));
+  if (wizard == nullptr) {
+    return 0;
+  }
+  if (Shell().welcome == 0) {
+    PropSheet_SetCurSelByID(wizard, kCustomizePage);
+  }
+  ShowWindow(wizard, showCommand);
+  // Our choice: a wizard that ends without a quit message (Cancel, or Finish whose quit
+  // message is still queued) gives the code of a quit message that is waiting, else 0: a
+  // successful build from Finish thus still ends with 1, and a cancelled wizard with 0.
+  int exitCode = 0;
+  bool quitSeen = false;
+  MSG message;
+  while (PropSheet_GetCurrentPageHwnd(wizard) != nullptr) {
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0) {
+      exitCode = static_cast<int>(message.wParam);
+      quitSeen = true;
+      break;
+    }
+    if (got == -1) {
+      break;
+    }
+    if (PropSheet_IsDialogMessage(wizard, &message)) {
+      continue;
+    }
+    HWND progress = static_cast<HWND>(Shell().progressDialog);
+    if (progress != nullptr && IsDialogMessageA(progress, &message)) {
+      continue;
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  if (!quitSeen && PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    exitCode = static_cast<int>(message.wParam);
+  }
+  DestroyWindow(wizard);
+  return exitCode;
+}
+
+void DisposeWizard() {
+  DeletePageFonts();
+  DisposeScriptList();
+}
