@@ -140,6 +140,9 @@ void KeepCleanBufferReady() {
   }
 }
 
+// Decision: a failed transfer is tried kTransferAttempts times in all, telling the hook each
+// time; then the block is given up and its file marked damaged, because this tool's hook
+// returns at once and an unbounded retry would hang on a bad sector.
 bool ReadWithRetries(OpenFileRecord* file, void* target, int32_t size, int64_t position) {
   for (int attempt = 0; attempt < kTransferAttempts; ++attempt) {
     int32_t count = size;
@@ -180,6 +183,9 @@ void DecodeHeader(BlockBuffer* b) {
 }
 
 // A block number the file can hold. 0 is the classic "past the last node" request.
+// Decision: after the hook has heard of 10207 (and of 10208 or 10209 in TakeBuffer) the
+// request gives no buffer, and the caller ends its operation as on damage; nothing reads
+// block 0 or a block beyond the file's end.
 bool BlockInRange(OpenFileRecord* file, int32_t n) {
   if (n == 0) {
     ReportFailure(file, kHookBlockZero);

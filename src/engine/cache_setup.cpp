@@ -7,7 +7,8 @@
 
 namespace {
 
-// The cache size setting, in kilobytes. This tool's settings answer 32 (29 buffers).
+// The cache size setting, in kilobytes. Decision: the section and key are named after what
+// they hold; this tool's settings hooks ignore them and answer 32 (29 buffers).
 constexpr const char* kSizeSection = "VORM";
 constexpr const char* kSizeKey = "CacheSizeKB";
 constexpr int32_t kDefaultSizeKB = 32;

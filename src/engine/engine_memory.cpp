@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-// The reserved size sits in front of the address handed out (where the platform keeps its
-// handle), padded to keep the block aligned for any record.
+// Decision: the C allocator serves both builds. The reserved size sits in front of the
+// address handed out (where a platform handle would be kept), padded to keep the block
+// aligned for any record; blocks never move, so resizing beyond the reservation fails.
 namespace {
 constexpr size_t kPrefix = 16;
 }

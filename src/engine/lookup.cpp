@@ -41,6 +41,16 @@ bool QuickLookup(IdEntry* entry, uint8_t* path) {
   if (CompareKeys(path + i, quick + i) < 0) {
     return false;  // behind the current entry: only the scope can find it
   }
+  // The current entry is only a hint: compaction moves nodes without telling the ids, so a
+  // current block that is no longer a leaf of this file sends the lookup to the scope
+  // instead of counting as damage.
+  if (entry->currentBlock == 0 || entry->currentBlock > entry->file->blockLimit) {
+    return false;
+  }
+  const BlockBuffer* current = GetBlock(entry->file, static_cast<int32_t>(entry->currentBlock));
+  if (current == nullptr || current->level != 0 || !NodeHeaderSound(current)) {
+    return false;
+  }
   Cursor c = MakeCursor(entry->file);
   if (!EnterBlock(&c, static_cast<int32_t>(entry->currentBlock), entry->currentStart)) {
     return false;
