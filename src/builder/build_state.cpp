@@ -1,0 +1,25 @@
+#include "builder/build_state.h"
+
+#include <cstring>
+
+#include "solution/build_driver.h"
+
+BuildState& Build() {
+  static BuildState state;
+  return state;
+}
+
+void ResetBuildState() {
+  BuildState& state = Build();
+  state.phase = 0;
+  state.cancelStatus = 0;
+  std::memset(state.copyBuffer, 0, sizeof state.copyBuffer);
+}
+
+int16_t BuildCancelStatus() {
+  return Build().cancelStatus;
+}
+
+void SetBuildCancelStatus(int16_t status) {
+  Build().cancelStatus = status;
+}

@@ -1,0 +1,36 @@
+// The build's process-wide state, kept beside the solution description and in one place so
+// that tests can reset it: the phase number the error message shows, the cancel status the
+// engine's cancel check sets, the copy buffer, and the clock and cancel source that tests
+// substitute.
+#pragma once
+
+#include <cstdint>
+
+#include "fslayer/result_codes.h"
+
+inline constexpr int32_t kCopyBlockSize = 16000;
+
+// The progress kinds of SetBuildProgress (kBuildProgressRuntime is the runtime writer's).
+enum : int16_t { kBuildProgressCopy = 1, kBuildProgressUpdate = 2 };
+
+using BuildClock = uint32_t (*)();
+using CancelSource = bool (*)();
+
+struct BuildState {
+  // 0 until the first build step sets it; keeps the last value set.
+  int16_t phase = 0;
+  // Cleared before each compaction; -128 once the engine's cancel check saw a cancel.
+  int16_t cancelStatus = 0;
+  // Null: the tick count of the File system layer.
+  BuildClock clock = nullptr;
+  // Null: the platform's own check (the Escape key, natively also SIGINT).
+  CancelSource cancelSource = nullptr;
+  uint8_t copyBuffer[kCopyBlockSize] = {};
+};
+
+BuildState& Build();
+// Back to the state of a process that has run no build; keeps the substituted clock and
+// cancel source.
+void ResetBuildState();
+
+int16_t BuildCancelStatus();

@@ -1,0 +1,163 @@
+#include "builder/design_lock.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+
+#include "builder/key_paths.h"
+
+namespace {
+
+constexpr int32_t kKeyBatch = 32;
+constexpr int32_t kAccessFixedPart = 36;
+constexpr int32_t kAccessTextLengthByte = 35;
+
+// A key path of one-byte components. Paths here are short, so the appends cannot fail.
+void BytePath(uint8_t* path, const uint8_t* bytes, int count) {
+  ClearKeyPath(path);
+  for (int i = 0; i < count; ++i) {
+    AppendByteComponent(path, bytes[i]);
+  }
+}
+
+void DeletePath(EngineId db, std::initializer_list<uint8_t> bytes) {
+  KeyPath path;
+  BytePath(path, std::data(bytes), static_cast<int>(bytes.size()));
+  LocalDelete(db, path);
+}
+
+// Calls `work` for every key K of the directory [bytes...], in batches, so that what
+// `work` changes inside the entries never disturbs the walk.
+template <typename Work>
+void ForEachKey(EngineId db, EngineId pointer, std::initializer_list<uint8_t> bytes, Work work) {
+  KeyPath directory;
+  BytePath(directory, std::data(bytes), static_cast<int>(bytes.size()));
+  DirectoryKey keys[kKeyBatch];
+  int32_t count = 0;
+  ReadDirectoryKeys(db, directory, pointer, nullptr, keys, kKeyBatch, &count);
+  while (count > 0) {
+    for (int32_t i = 0; i < count; ++i) {
+      work(keys[i]);
+    }
+    if (count < kKeyBatch) {
+      break;
+    }
+    const DirectoryKey last = keys[count - 1];
+    ReadDirectoryKeys(db, directory, pointer, &last, keys, kKeyBatch, &count);
+  }
+}
+
+// A path [prefix..., K, suffix...].
+void KeyedPath(uint8_t* path, std::initializer_list<uint8_t> prefix, const DirectoryKey& key,
+               std::initializer_list<uint8_t> suffix) {
+  ClearKeyPath(path);
+  for (uint8_t b : prefix) {
+    AppendByteComponent(path, b);
+  }
+  AppendKeyPath(path, key.path);
+  for (uint8_t b : suffix) {
+    AppendByteComponent(path, b);
+  }
+}
+
+void LockLayouts(EngineId db, EngineId pointer) {
+  DeletePath(db, {3, 0});
+  ForEachKey(db, pointer, {3, 5}, [db](const DirectoryKey& k) {
+    KeyPath path;
+    uint8_t kind[256] = {};
+    KeyedPath(path, {3, 5}, k, {2});
+    if (LocalGet(db, path, kind, nullptr) && !(kind[0] >= 1 && kind[1] == 3)) {
+      KeyedPath(path, {3, 5}, k, {5});
+      LocalDelete(db, path);
+    }
+    KeyedPath(path, {3, 5}, k, {25});
+    LocalDelete(db, path);
+  });
+  DeletePath(db, {4, 0});
+  ForEachKey(db, pointer, {4, 5}, [db](const DirectoryKey& k) {
+    KeyPath path;
+    KeyedPath(path, {4, 5}, k, {3, 0});
+    LocalDelete(db, path);
+    KeyedPath(path, {4, 5}, k, {10, 0});
+    LocalDelete(db, path);
+  });
+  DeletePath(db, {17, 0});
+  DeletePath(db, {23, 5, 0});
+  DeletePath(db, {23, 14, 0});
+  DeletePath(db, {33, 0});
+  DeletePath(db, {251, 0});
+}
+
+void SetLockedFlag(EngineId db) {
+  KeyPath path;
+  const uint8_t flags[] = {2, 24};
+  BytePath(path, flags, 2);
+  uint8_t value[256] = {};
+  // The third data byte must exist to carry the bit; a shorter value is left alone.
+  if (LocalGet(db, path, value, nullptr) && value[0] >= 3) {
+    value[3] = static_cast<uint8_t>(value[3] | 0x40);
+    LocalPut(db, path, value, nullptr);
+  }
+}
+
+void ChangeAccessRecord(uint8_t* record) {
+  if (record[0] >= 1) {
+    record[1] = static_cast<uint8_t>(record[1] + 1);
+  }
+  if (record[0] >= 3) {
+    record[3] = static_cast<uint8_t>(record[3] & 0x67);
+  }
+}
+
+}  // namespace
+
+void AddAccessRecord(uint32_t* check, const uint8_t* record) {
+  const int32_t length = record[0];
+  if (length != kAccessFixedPart + record[1 + kAccessTextLengthByte]) {
+    *check += 1;
+  }
+  // Big-endian words from the length byte on; the buffer is zero past the value.
+  for (int32_t word = 0; word < (length + 4) / 4; ++word) {
+    const uint8_t* at = record + 4 * word;
+    *check ^= static_cast<uint32_t>(at[0]) << 24 | static_cast<uint32_t>(at[1]) << 16 |
+              static_cast<uint32_t>(at[2]) << 8 | static_cast<uint32_t>(at[3]);
+  }
+}
+
+void ApplyDesignLock(EngineId db) {
+  EngineId pointer = 0;
+  LocalGetNewId(&pointer);
+  if (pointer == 0) {
+    return;
+  }
+  LockLayouts(db, pointer);
+  SetLockedFlag(db);
+
+  uint32_t check = kAccessCheckSeed;
+  ForEachKey(db, pointer, {23, 5, 5}, [db, &check](const DirectoryKey& k) {
+    // Decision: a counted value holds at most 255 data bytes, so the record is read into a
+    // buffer that fits any of them (256 bytes and the last word's padding) rather than 68
+    // bytes: records longer than 67 data bytes are changed and summed like the others.
+    uint8_t record[260] = {};
+    KeyPath path;
+    KeyedPath(path, {23, 5, 5}, k, {1});
+    if (!LocalGet(db, path, record, nullptr)) {
+      return;
+    }
+    std::memset(record + 1 + record[0], 0, sizeof record - 1 - record[0]);
+    ChangeAccessRecord(record);
+    LocalPut(db, path, record, nullptr);
+    // Summed after the change, so that the check matches what is stored.
+    AddAccessRecord(&check, record);
+  });
+  KeyPath path;
+  const uint8_t checkPath[] = {23, 5, 2};
+  BytePath(path, checkPath, 3);
+  uint8_t value[6] = {5, 0};
+  value[2] = static_cast<uint8_t>(check >> 24);
+  value[3] = static_cast<uint8_t>(check >> 16);
+  value[4] = static_cast<uint8_t>(check >> 8);
+  value[5] = static_cast<uint8_t>(check);
+  LocalPut(db, path, value, nullptr);
+  LocalFreeId(pointer);
+}

@@ -1,0 +1,88 @@
+#include <cstring>
+
+#include "builder/build_clock.h"
+#include "builder/build_driver_steps.h"
+#include "builder/build_progress.h"
+#include "builder/cancel_check.h"
+#include "builder/solution_folder.h"
+#include "engine/vorm.h"
+#include "solution/build_driver.h"
+#include "solution/file_list.h"
+#include "solution/solution_state.h"
+
+namespace {
+
+// The progress dialog is on screen this long before anything else happens.
+constexpr uint32_t kOpeningWait = 3000;
+
+int16_t BuildInNewFolder(void* owner) {
+  SolutionDescription& s = Solution();
+  // Decision: a failed build puts back the location chosen before it, so that the wizard
+  // (and a second Finish) builds beside the files again rather than inside a folder that
+  // no longer exists.
+  char chosen[kPathBufferSize];
+  std::memcpy(chosen, s.location.directory, sizeof chosen);
+  // Decision: when no folder can be made (none of the 1000 names free, or the location
+  // refuses it), or the location and name leave no room for the files' paths, the build
+  // stops before anything is created and shows the build error with the cause: -37 (string
+  // 39) for a path that is too long, else the last attempt's code.
+  const OSErr made = MakeSolutionFolder();
+  if (made != kNoErr) {
+    ShowBuildError(owner, made);
+    RefuseFinish(owner);
+    return kFinishFailed;
+  }
+  if (BuildSolution(owner)) {
+    PostBuildQuit();
+    return kFinishBuilt;
+  }
+  std::memcpy(s.location.directory, chosen, sizeof chosen);
+  return kFinishFailed;
+}
+
+}  // namespace
+
+OSErr CheckSolutionFiles() {
+  EngineId id = 0;
+  LocalGetNewId(&id);
+  if (id == 0) {
+    return kErrNoMemory;
+  }
+  OSErr result = kNoErr;
+  for (int32_t index = Solution().fileCount - 1; index >= 0 && result == kNoErr; --index) {
+    // The engine holds on to the spec while the file is open: it lives here, not in the
+    // list's movable block, and what the open learnt about the file is written back.
+    FileSpec spec;
+    std::memcpy(&spec, &LockEntries()[index], sizeof spec);
+    UnlockEntries();
+    OpenFileRecord file;
+    result = LocalOpen(id, &spec, &file, kOpenReadOnly);
+    if (result == kNoErr) {
+      LocalClose(id);
+      std::memcpy(&LockEntries()[index], &spec, sizeof spec);
+      UnlockEntries();
+    }
+  }
+  LocalFreeId(id);
+  return result;
+}
+
+int16_t FinishSolution(void* owner) {
+  HideWizard(owner);
+  OpenProgressDialog();
+  ArmCancelCheck();
+  WaitUntil(BuildTickCount(), kOpeningWait);
+
+  int16_t result = kFinishFailed;
+  const OSErr opened = CheckSolutionFiles();
+  if (opened != kNoErr) {
+    ShowBuildError(owner, opened);
+    RefuseFinish(owner);
+  } else {
+    ShowWaitCursor();
+    result = BuildInNewFolder(owner);
+  }
+  DisarmCancelCheck();
+  CloseProgressDialog();
+  return result;
+}

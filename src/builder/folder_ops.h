@@ -1,0 +1,15 @@
+// The folder operations the build needs and the File system layer does not offer: make a
+// folder, delete the files directly inside one, remove an empty one. Paths are full platform
+// paths (Windows character set) of at most 259 characters; a folder path may end with the
+// separator.
+#pragma once
+
+#include "fslayer/result_codes.h"
+
+// 0, or why the folder could not be made: 10000 when something of that name exists (or for
+// any other refusal), -120 when the parent is missing, -45 when access is denied.
+OSErr MakeFolder(const char* path);
+// Deletes every file that "*" finds directly in the folder; subfolders are not entered.
+void DeleteFilesInFolder(const char* path);
+// Removes the folder when it is empty.
+void RemoveEmptyFolder(const char* path);

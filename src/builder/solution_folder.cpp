@@ -1,0 +1,69 @@
+#include "builder/solution_folder.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "builder/folder_ops.h"
+#include "fslayer/char_tables.h"
+#include "resources/resource.h"
+#include "resources/strings.h"
+#include "solution/solution_state.h"
+
+namespace {
+
+// The candidate path for `number` (0: without a number). False when it, its separator and
+// a temporary file name would not fit a path: every file of the build lives in this folder,
+// so a folder that leaves no room for them is refused before anything is made.
+bool FolderCandidate(int number, char path[kPathBufferSize]) {
+  const SolutionDescription& s = Solution();
+  char name[256];
+  OSToWindowsChars(s.solutionName + 1, name, s.solutionName[0]);
+  name[s.solutionName[0]] = 0;
+  char suffix[64];
+  LoadResourceString(IDS_FOLDER_SUFFIX, suffix, sizeof suffix);
+  char prefix[16] = "";
+  if (number > 0) {
+    std::snprintf(prefix, sizeof prefix, "%d-", number);
+  }
+  char candidate[1024];
+  const int length = std::snprintf(candidate, sizeof candidate, "%s%s%s%s", s.location.directory,
+                                   prefix, name, suffix);
+  if (length < 0 || length + 1 + kTemporaryNameLength >= kPathBufferSize) {
+    return false;
+  }
+  std::memcpy(path, candidate, static_cast<size_t>(length) + 1);
+  return true;
+}
+
+}  // namespace
+
+OSErr MakeSolutionFolder() {
+  OSErr result = kErrCreateFailed;
+  for (int number = 0; number <= kMaxFolderNumber; ++number) {
+    char path[kPathBufferSize];
+    if (!FolderCandidate(number, path)) {
+      // Longer numbers only make the path longer: none of the others fits either.
+      return kErrBadName;
+    }
+    result = MakeFolder(path);
+    if (result == kNoErr) {
+      const size_t length = std::strlen(path);
+      path[length] = kPathSeparator;
+      path[length + 1] = 0;
+      std::memcpy(Solution().location.directory, path, length + 2);
+      return kNoErr;
+    }
+  }
+  return result;
+}
+
+void RemoveSolutionFolder(const FileSpec* folderSpec) {
+  // The files are deleted by their full paths rather than after making the folder the
+  // current directory: the outcome is the same, and the process's current directory, which
+  // relative paths elsewhere depend on, never changes.
+  if (folderSpec->directory[0] == 0) {
+    return;
+  }
+  DeleteFilesInFolder(folderSpec->directory);
+  RemoveEmptyFolder(folderSpec->directory);
+}

@@ -1,0 +1,19 @@
+// The solution folder: made new for every build beside the solution files, removed again
+// when the build fails.
+#pragma once
+
+#include "fslayer/file_spec.h"
+#include "fslayer/result_codes.h"
+
+// The highest number tried in front of the folder name ("999-Sales Solution Folder").
+inline constexpr int kMaxFolderNumber = 999;
+// The longest temporary name a file gets in the folder ("x" and 8 digits).
+inline constexpr int kTemporaryNameLength = 9;
+
+// Makes the folder "<location><solution name> Folder", or when that cannot be made the first
+// of "<location>1-<solution name> Folder" ... "999-..." that can, and makes the solution
+// location name it (with the separator at its end). On failure the location is unchanged
+// and the result says why.
+OSErr MakeSolutionFolder();
+// Deletes the files in the folder that the spec's directory names, then the folder.
+void RemoveSolutionFolder(const FileSpec* folderSpec);

@@ -1,0 +1,119 @@
+#include "builder/update_phase.h"
+
+#include <cstring>
+
+#include "builder/build_progress.h"
+#include "builder/build_state.h"
+#include "builder/copy_phase.h"
+#include "builder/design_lock.h"
+#include "builder/file_references.h"
+#include "builder/key_paths.h"
+#include "engine/vorm.h"
+#include "fslayer/compare_text.h"
+#include "fslayer/counted_string.h"
+#include "fslayer/file_ops.h"
+#include "solution/file_list.h"
+#include "solution/naming_rule.h"
+#include "solution/options_record.h"
+#include "solution/solution_state.h"
+
+namespace {
+
+bool StoresOptionsRecord() {
+  const SolutionDescription& s = Solution();
+  return s.createRuntime != 0 || KioskMode() != 0 || s.customMenus != 0;
+}
+
+void StoreOptionsRecord(EngineId db, bool primary) {
+  uint8_t* record = Solution().optionsRecord;
+  record[kRecordPrimaryOffset] = primary ? 1 : 0;
+  KeyPath path;
+  ClearKeyPath(path);
+  AppendByteComponent(path, 2);
+  AppendByteComponent(path, 77);
+  LocalPut(db, path, record, nullptr);
+}
+
+// Compaction; its own failures do not end the phase (a damaged tree is caught after the
+// close), a cancel does. With the design lock the copy is squeezed and compacted again.
+void CompactCopy(EngineId db) {
+  Build().cancelStatus = kNoErr;
+  const OSErr compressed = LocalCompress(db);
+  if (compressed == kNoErr && Solution().removeAccess != 0 && Build().cancelStatus == kNoErr) {
+    LocalSqueeze(db);
+    if (Build().cancelStatus == kNoErr) {
+      LocalCompress(db);
+    }
+  }
+}
+
+OSErr GiveFinalName(FileSpec* copySpec, const uint8_t* name, int32_t index) {
+  Str255 finalName;
+  OutputFileName(name, index, true, finalName);
+  if (OSEqualStrNoCase(finalName, copySpec->name)) {
+    return kNoErr;
+  }
+  return OSRename(copySpec, finalName);
+}
+
+}  // namespace
+
+OSErr UpdateSolutionFile(int32_t index) {
+  const bool primary = index == Solution().primaryIndex;
+  Str255 name;
+  const uint8_t* entryName = LockEntries()[index].name;
+  std::memcpy(name, entryName, static_cast<size_t>(entryName[0]) + 1);
+  UnlockEntries();
+
+  // The engine keeps a reference to the spec and the record until the close.
+  FileSpec copySpec;
+  std::memcpy(&copySpec, &Solution().location, sizeof copySpec);
+  TemporaryFileName(index, &copySpec);
+  EngineId db = 0;
+  LocalGetNewId(&db);
+  if (db == 0) {
+    return kErrNoMemory;
+  }
+  OpenFileRecord file;
+  OSErr result = LocalOpen(db, &copySpec, &file, kOpenReadWrite);
+  if (result != kNoErr) {
+    LocalFreeId(db);
+    return result;
+  }
+  if (StoresOptionsRecord()) {
+    StoreOptionsRecord(db, primary);
+  }
+  if (Solution().removeAccess != 0) {
+    ApplyDesignLock(db);
+  }
+  NormalizeFileReferences(db, name);
+  RenameFileReferences(db, name);
+  CompactCopy(db);
+
+  // Most engine calls above return nothing, so a copy whose tree the engine could not
+  // follow would otherwise be renamed and reported as built. The engine marks such a file
+  // damaged; the check is made before the close (which unbinds the id) and again on the
+  // record after it (the close's own write-back may find damage).
+  const bool damagedBeforeClose = LocalIsDamaged(db);
+  LocalClose(db);
+  result = Build().cancelStatus;
+  if (result == kNoErr && (damagedBeforeClose || file.damaged != 0)) {
+    result = kErrDamaged;
+  }
+  if (result == kNoErr) {
+    result = GiveFinalName(&copySpec, name, index);
+  }
+  LocalFreeId(db);
+  return result;
+}
+
+OSErr UpdateSolutionFiles() {
+  for (int32_t index = Solution().fileCount - 1; index >= 0; --index) {
+    SetBuildProgress(kBuildProgressUpdate, Solution().fileCount - index);
+    const OSErr result = UpdateSolutionFile(index);
+    if (result != kNoErr) {
+      return result;
+    }
+  }
+  return kNoErr;
+}
