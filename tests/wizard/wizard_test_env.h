@@ -1,0 +1,58 @@
+// A started program (tests/shell's AppTest: its own folder, settings, captured messages and
+// databases made by the engine) with a fake wizard over the real page logic.
+#pragma once
+
+#include <string>
+
+#include "fake_page.h"
+#include "fslayer/counted_string.h"
+#include "resources/resource.h"
+#include "shell/app_test_env.h"
+#include "solution/file_list.h"
+#include "solution/solution_state.h"
+#include "wizard/rename_dialog.h"
+#include "wizard/wizard_state.h"
+
+class WizardTest : public AppTest {
+ protected:
+  void TearDown() override {
+    DisposeScriptList();
+    AppTest::TearDown();
+  }
+
+  // What the user of the rename dialog does: types `name` and presses OK.
+  static std::function<bool(FakePage&)> TypeName(const std::string& name) {
+    return [name](FakePage& dialog) {
+      dialog[IDC_EDIT_1].text = name;
+      UpdateRenameDialog(dialog);
+      return true;
+    };
+  }
+
+  static std::string SolutionNameText() {
+    const uint8_t* n = Solution().solutionName;
+    return std::string(reinterpret_cast<const char*>(n + 1), n[0]);
+  }
+  static std::string RenamedNameOf(int32_t index) {
+    const RenamedName& r = LockRenamedNames()[index];
+    std::string text(reinterpret_cast<const char*>(r.text + 1), r.text[0]);
+    UnlockRenamedNames();
+    return text;
+  }
+  static std::string EntryNameOf(int32_t index) {
+    const uint8_t* n = LockEntries()[index].name;
+    std::string text(reinterpret_cast<const char*>(n + 1), n[0]);
+    UnlockEntries();
+    return text;
+  }
+  bool MessageShown(const std::string& text) const {
+    for (const CapturedMessage& m : messages_) {
+      if (m.text == text) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  FakeWizard wizard_;
+};
