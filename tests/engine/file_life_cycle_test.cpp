@@ -188,3 +188,24 @@ TEST_F(EngineTest, ClosingTheOwnerUnbindsItsPointersAndFreeIdClosesFirst) {
   LocalFreeId(reopened);
   EXPECT_EQ(record->handle, kInvalidHandle);
 }
+
+TEST_F(EngineTest, VersionCheckReadsOnlyTheHeadersOldDatabase) {
+  fixture::DatabaseImage db = fixture::EmptyDatabase();
+  db.bytes()[522 + 18] = 0x45;  // the header's [02, 08] becomes [02, 05]
+  std::memcpy(&db.bytes()[522 + 20], "Pro 5.5", 7);
+  for (size_t i = 2048; i < db.bytes().size(); ++i) {
+    db.bytes()[i] = 0xEE;  // the current layout's blocks are never looked at
+  }
+  WriteImage("v.qb5", db);
+  uint8_t text[256];
+  EXPECT_EQ(LocalVOCheck(SpecFor("v.qb5"), text), kNoErr);
+  EXPECT_EQ(Chars(text), fixture::Key("Pro 5.5"));
+  // An open does look at them: for writing it refuses the file; read-only it falls back to
+  // the old layout and so reads the header's own database.
+  OSErr err = kNoErr;
+  EXPECT_EQ(Open("v.qb5", kOpenReadWrite, &err), 0);
+  EXPECT_EQ(err, kErrNotDatabase);
+  const EngineId id = Open("v.qb5", kOpenReadOnly, &err);
+  ASSERT_NE(id, 0);
+  EXPECT_NE(LocalGetFilePtr(id)->flags & kFileOldLayout, 0);
+}
