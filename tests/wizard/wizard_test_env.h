@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "builder/build_clock.h"
 #include "fake_page.h"
 #include "fslayer/counted_string.h"
 #include "resources/resource.h"
@@ -17,8 +18,16 @@ class WizardTest : public AppTest {
  protected:
   void TearDown() override {
     DisposeScriptList();
+    SetBuildClock(nullptr);
     AppTest::TearDown();
   }
+
+  // A clock that runs a second per reading, so the build's minimum waits cost nothing.
+  static uint32_t FastClock() {
+    static uint32_t now = 0;
+    return now += 1000;
+  }
+  static void SetBuildClockForTests() { SetBuildClock(FastClock); }
 
   // What the user of the rename dialog does: types `name` and presses OK.
   static std::function<bool(FakePage&)> TypeName(const std::string& name) {
