@@ -19,13 +19,10 @@ int main(int argc, char** argv) {
   int status = 0;
   const SolutionDescription& s = Solution();
   if (s.autoBuild) {
-    if (s.unattendedBuildResult == kFinishNotBuiltYet) {
-      std::fprintf(stderr, "zuzararur: this build cannot create solutions yet\n");
-    }
     status = s.unattendedBuildResult == kFinishBuilt ? 0 : 1;
   } else {
-    // Until the wizard's place is taken by the builder, the gathered description is the
-    // program's result.
+    // Without an unattended build the headless program has no wizard to hand over to: the
+    // gathered description is its result.
     DescribeSolution(stdout);
   }
   DisposeApplication();

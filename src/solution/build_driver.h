@@ -1,6 +1,5 @@
 // The build driver's entry points as the solution description, the options file and the
-// shell call them. The builder subsystem defines them; until it has, builder/finish_stub.cpp
-// stands in and builds nothing.
+// shell call them. The builder subsystem defines them.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +7,9 @@
 #include "fslayer/result_codes.h"
 
 // FinishSolution's answers: 1 when the solution was built (the program then ends), 0 when
-// it was not. The stand-in answers kFinishNotBuiltYet, which no real driver gives.
+// it was not.
 inline constexpr int16_t kFinishBuilt = 1;
 inline constexpr int16_t kFinishFailed = 0;
-inline constexpr int16_t kFinishNotBuiltYet = -1;
 
 // Builds the solution; `owner` is the wizard page that pressed Finish, or null when an
 // options file started the build.

@@ -66,7 +66,7 @@ struct SolutionDescription {
 
   uint8_t optionsRecord[kOptionsRecordLength] = {};
 
-  // What FinishSolution answered when an options file started a build; 0 when none ran.
+  // What FinishSolution answered when an options file started a build; 0 also when none ran.
   int16_t unattendedBuildResult = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "engine/vorm.h"
 #include "fslayer/counted_string.h"
 #include "fslayer/file_ops.h"
+#include "fslayer/tick_count.h"
 #include "log/program_folder.h"
 #include "log/time_of_day.h"
 #include "shell/shell_state.h"
@@ -51,12 +52,14 @@ class AppTest : public ::testing::Test {
 #endif
     SetUserMessageSink(Capture, this);
     SetTimeOfDaySource(FixedTime);
+    SetTickSource(FastTicks);  // a build's minimum waits pass at once
   }
 
   void TearDown() override {
     Stop();
     SetUserMessageSink(nullptr, nullptr);
     SetTimeOfDaySource(nullptr);
+    SetTickSource(nullptr);
     SetProgramFolderForTesting(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
@@ -179,6 +182,10 @@ class AppTest : public ::testing::Test {
   }
   static void FixedTime(TimeOfDay* time) {
     *time = TimeOfDay{9, 5, 3, 7};
+  }
+  static uint32_t FastTicks() {
+    static uint32_t ticks = 0;
+    return ticks += 500;
   }
 
   std::filesystem::path dir_;

@@ -63,10 +63,21 @@ TEST_F(HeadlessProgram, TakesDatabasesAndAnOptionsFileWithoutSwitches) {
   EXPECT_NE(log.find("\tError Log Stopped.\r\n"), std::string::npos);
 }
 
-TEST_F(HeadlessProgram, AnUnattendedBuildThatDoesNotHappenExitsWithOne) {
+// The exit status of an unattended build; each build keeps its phases on screen for their
+// minimum times, a few seconds in all.
+TEST_F(HeadlessProgram, AnUnattendedBuildExitsWithZeroWhenBuiltAndOneWhenNot) {
   const std::string a = MakeDatabase("A.qb5");
-  const std::string options = WriteData("opts.txt", "Auto=1");
-  const ProgramRun run = RunProgram({a, options});
+  std::filesystem::create_directories(DataPath("out"));
+  const std::string built =
+      WriteData("built.txt", "Solution Location=" + DataPath("out") + "\r\nAuto=1");
+  ProgramRun run = RunProgram({a, built});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(Dir() / "data" / "out" / "A Solution Folder"));
+
+  // A location below a plain file cannot hold the solution folder.
+  const std::string plain = WriteData("plain", "");
+  const std::string failed = WriteData("failed.txt", "Solution Location=" + plain + "\r\nAuto=1");
+  run = RunProgram({a, failed});
   EXPECT_EQ(run.status, 1) << run.out;
 }
 

@@ -1,6 +1,7 @@
 #include "solution/options_file.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -125,12 +126,14 @@ TEST_F(OptionsFile, MissingFilesAreSkippedWithTheirMessage) {
 }
 
 TEST_F(OptionsFile, ALastAutoLineWithoutLineEndStartsTheBuild) {
+  const std::string a = MakeDatabase("A.qb5");
+  std::filesystem::create_directories(DataPath("out"));
   ASSERT_TRUE(Start());
-  Read("Kiosk Mode=1\r\nAuto=1");
+  Read("Primary File=" + a + "\r\nSolution Location=" + DataPath("out") + "\r\nAuto=1");
   EXPECT_EQ(Solution().autoBuild, 1);
-  EXPECT_EQ(Solution().unattendedBuildResult, kFinishNotBuiltYet) << "the driver was called";
-  Read("Auto=0");
-  EXPECT_EQ(Solution().unattendedBuildResult, 0);
+  EXPECT_EQ(Solution().unattendedBuildResult, kFinishBuilt);
+  EXPECT_TRUE(std::filesystem::exists(Dir() / "data" / "out" / "A Solution Folder"));
+  EXPECT_TRUE(messages_.empty()) << "an unattended build shows no result dialog";
 }
 
 TEST_F(OptionsFile, AWrittenFileReadsBackIntoAFreshStartAsTheSameDescription) {
