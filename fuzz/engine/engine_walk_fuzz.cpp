@@ -1,7 +1,10 @@
 // Opens arbitrary bytes as a database (read-only, and through the version check) and walks
-// it: every entry of the top level with LocalNext and back with LocalPrev, into directories
-// through pointers, and lookups of the keys met. Nothing may crash, read outside a block or
-// loop; the walk's own step limit only guards against a fault in the engine.
+// it. The first byte chooses the file: even, a valid header followed by the remaining bytes
+// as blocks (so that mutations reach the tree rather than the header check); odd, the
+// remaining bytes as they are. The walk covers every entry of the top level with LocalNext and back
+// with LocalPrev, into directories through pointers, and lookups of the keys met. Nothing may
+// crash, read outside a block or loop; the walk's own step limit only guards against a fault in the
+// engine.
 #include <unistd.h>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +13,7 @@
 
 #include "engine/vorm.h"
 #include "fslayer/counted_string.h"
+#include "node_fixture.h"
 
 namespace {
 
@@ -66,17 +70,19 @@ void Walk(EngineId id, int depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!StartEngineOnce() || size > 64 * 1024) {
+  if (!StartEngineOnce() || size < 1 || size > 64 * 1024) {
     return 0;
   }
+  fixture::Bytes file;
+  if ((data[0] & 1) == 0) {
+    file = fixture::HeaderImage(fixture::kTestNotice);
+  }
+  file.insert(file.end(), data + 1, data + size);
   char path[kPathBufferSize];
   OSBuildPath(&gSpec, path);
-  std::FILE* f = std::fopen(path, "wb");
-  if (f == nullptr) {
+  if (!fixture::DatabaseImage::WriteBytes(path, file)) {
     return 0;
   }
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
 
   gSteps = 0;
   FileSpec spec = gSpec;

@@ -169,6 +169,7 @@ class DatabaseImage {
   // Raw access for damage: byte `offset` of block n.
   uint8_t& BlockByte(uint32_t n, size_t offset) { return bytes_[(size_t{n} + 1) * 1024 + offset]; }
   Bytes& bytes() { return bytes_; }
+  const Bytes& bytes() const { return bytes_; }
 
   bool WriteFile(const std::string& path) const { return WriteBytes(path, bytes_); }
 
