@@ -80,3 +80,10 @@
 #define IDR_FILE_FILTER 20
 // The progress dialog's animation (type "AVI").
 #define IDR_PROGRESS_ANIMATION 1111
+
+// The build's dialogs: the progress dialog and "Solution Created". The status text is
+// IDC_PAGE_TITLE (1071) and the folder field IDC_EDIT_1 (1041).
+#define IDD_PROGRESS 110
+#define IDD_SOLUTION_CREATED 111
+#define IDC_PROGRESS_ANIMATION 1081
+#define IDC_PROGRESS_BAR 1082
