@@ -217,3 +217,34 @@ TEST_F(OptionsFile, AScriptThatIsNotInThePrimaryFileLeavesTheIdEmpty) {
   Read("Primary File=" + b + "\r\nCustom About=about box\r\n");
   EXPECT_EQ(AboutScriptId()[0], 3);
 }
+
+TEST_F(OptionsFile, ADamagedFileOfEveryKeyWithGarbageValuesIsReadWithoutHarm) {
+  ASSERT_TRUE(Start());
+  const char* keys[] = {
+      "Primary File",       "Secondary File", "Renamed File",      "Solution Name", "Binding Key",
+      "Kiosk Mode",         "Remove Access",  "AddQBExtension",    "Custom About",  "Custom Help",
+      "Rename Script Menu", "Extension",      "Solution Location", "Auto",          "Version"};
+  std::string text;
+  uint32_t seed = 12345;
+  auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
+  for (int line = 0; line < 600; ++line) {
+    text += keys[next() % (sizeof keys / sizeof keys[0])];
+    text += '=';
+    const uint32_t length = next() % 1500;
+    for (uint32_t i = 0; i < length; ++i) {
+      const char c = static_cast<char>(next() >> 16);
+      text += c == '\n' ? '\r' : c;
+    }
+    text += line % 3 == 0 ? "\n" : "\r\n";
+  }
+  text += "Auto=0";  // the reader acts on the last value only after every line
+  Read(text);
+  SolutionDescription& s = Solution();
+  EXPECT_EQ(s.fileCount, 0);
+  EXPECT_EQ(s.autoBuild, 0);
+  EXPECT_LE(s.solutionName[0], 255);
+  EXPECT_LE(s.bindingKey[0], 31);
+  EXPECT_LE(s.extensionTyped[0], 3);
+  EXPECT_LE(ScriptsMenuName()[0], 31);
+  EXPECT_LT(std::strlen(s.location.directory), static_cast<size_t>(kPathBufferSize));
+}
