@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/block_cache.h"
 #include "engine/id_table.h"
 #include "engine/lookup.h"
 #include "engine_test_env.h"
@@ -144,4 +145,35 @@ TEST_F(LookupTest, AscendingLookupsContinueFromTheCurrentEntry) {
   EXPECT_FALSE(LocalGet(r, path.data(), value, nullptr));
   ASSERT_TRUE(LocalGet(r, Path({{0x01}}).data(), value, nullptr));
   EXPECT_EQ(Chars(value), Bytes{0x01});
+}
+
+TEST_F(EngineTest, AThreeLevelTreeIsSearchedAndWalkedBothWays) {
+  constexpr uint32_t kCount = 20000;
+  WriteImage("bulk.qb5", fixture::BulkDatabase(kCount));
+  const EngineId id = Open("bulk.qb5", kOpenReadOnly);
+  ASSERT_NE(id, 0);
+  ASSERT_EQ(GetBlock(LocalGetFilePtr(id), 1)->level, 2);
+  uint8_t value[1024];
+  int32_t length = 0;
+  for (uint32_t i = 1; i <= kCount; i += 97) {
+    ASSERT_TRUE(LocalGet(id, Path({fixture::BulkKeyBytes(i)}).data(), value, &length)) << i;
+    ASSERT_EQ(Bytes(value, value + length), fixture::BulkValue(i, 12)) << i;
+  }
+  EXPECT_FALSE(LocalGet(id, Path({fixture::BulkKeyBytes(kCount + 1)}).data(), value, &length));
+
+  ASSERT_TRUE(LocalGet(id, Path({fixture::BulkKeyBytes(1)}).data(), value, &length));
+  uint8_t key[65];
+  uint32_t expected = 2;
+  while (LocalNext(id, key, value, &length)) {
+    ASSERT_EQ(Bytes(key + 2, key + 6), fixture::BulkKeyBytes(expected));
+    ++expected;
+  }
+  EXPECT_EQ(expected, kCount + 1);
+  expected = kCount - 1;
+  while (LocalPrev(id, key, value, &length) && key[1] == 4) {
+    ASSERT_EQ(Bytes(key + 2, key + 6), fixture::BulkKeyBytes(expected));
+    --expected;
+  }
+  EXPECT_EQ(expected, 0u);
+  EXPECT_FALSE(LocalIsDamaged(id));
 }
