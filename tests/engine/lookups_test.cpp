@@ -177,3 +177,39 @@ TEST_F(EngineTest, AThreeLevelTreeIsSearchedAndWalkedBothWays) {
   EXPECT_EQ(expected, 0u);
   EXPECT_FALSE(LocalIsDamaged(id));
 }
+
+TEST_F(EngineTest, PrevDeliversADirectoryThatBeganTwoLeavesEarlier) {
+  using fixture::Closer;
+  using fixture::DataEntry;
+  using fixture::Opener;
+  fixture::DatabaseImage db;
+  fixture::NodeImage root = fixture::IndexNode(
+      1, {fixture::Separator({}, 2), Opener(Key("D")), fixture::Separator(Key("d2"), 3),
+          fixture::Separator(Key("d3"), 4), Closer(), Closer()});
+  root.next = 4;
+  db.SetBlock(1, root);
+  db.SetBlock(2, fixture::LeafNode(
+                     {fixture::VersionEntry(), Opener(Key("D")), DataEntry(Key("d1"), {1})}, 0, 3));
+  fixture::NodeImage middle =
+      fixture::LeafNode({Opener(Key("D")), DataEntry(Key("d2"), {2})}, 2, 4);
+  middle.first = 3;
+  db.SetBlock(3, middle);
+  fixture::NodeImage last = fixture::LeafNode(
+      {Opener(Key("D")), DataEntry(Key("d3"), {3}), Closer(), DataEntry(Key("x"), {9}), Closer()},
+      3, 0);
+  last.first = 3;
+  db.SetBlock(4, last);
+  WriteImage("span.qb5", db);
+  const EngineId id = Open("span.qb5", kOpenReadOnly);
+  ASSERT_NE(id, 0);
+  ASSERT_TRUE(LocalGet(id, Path({Key("x")}).data(), nullptr, nullptr));
+  uint8_t key[65];
+  uint8_t value[1024];
+  int32_t length = 0;
+  ASSERT_TRUE(LocalPrev(id, key, value, &length));
+  EXPECT_EQ(Bytes(key, key + 3), (Bytes{2, 1, 'D'}));
+  EXPECT_EQ(value[0], 2);
+  ASSERT_TRUE(LocalNext(id, key, value, &length));  // after the whole directory again
+  EXPECT_EQ(Bytes(key, key + 3), (Bytes{2, 1, 'x'}));
+  EXPECT_FALSE(LocalIsDamaged(id));
+}
