@@ -243,10 +243,19 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
   }
   Cursor t = *c;
   ComponentReader reader{};
+  // Separators matched on the way down. A separator is only a lower bound: the one under
+  // a data entry's path may belong to a node that begins with the enclosing directory's
+  // opener (whose path ends with 00 as well), and that node keeps all its entries. Each
+  // such node is entered again once the deletion is done.
+  int32_t matchedChildren[64];
+  int matched = 0;
   for (int round = 0;; ++round) {
-    if (round > 64) {
+    if (round > 63) {
       MarkDamaged(file);
       return false;
+    }
+    if (c->node->level > 0 && c->kind == kKindData && c->child != 0) {
+      matchedChildren[matched++] = c->child;
     }
     // a. Trim: the whole nodes between the two ends go at once, then both ends are cut.
     if (t.block != c->block) {
@@ -315,6 +324,18 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
       t = *c;
     }
     if (!Reread(c)) {
+      return false;
+    }
+  }
+  for (int i = 0; i < matched; ++i) {
+    // A node emptied and freed meanwhile (level -1) needs nothing.
+    BlockBuffer* node = GetBlock(file, matchedChildren[i]);
+    if (node == nullptr) {
+      MarkDamaged(file);
+      return false;
+    }
+    if (node->level >= 0 && node->used >= node->first && NodeHeaderSound(node) &&
+        !InsertSeparator(file, matchedChildren[i])) {
       return false;
     }
   }

@@ -57,6 +57,9 @@ void RemoveTracking(OpenFileRecord* file, int32_t block, int32_t a, int32_t b) {
     if (e->currentStart > a) {
       e->currentStart = AfterRemoval(e->currentStart, a, b);
       e->quickKey[0] = 0;
+    } else if (e->currentStart == a && e->currentEnd > a) {
+      // The current entry itself was removed: its key can no longer be continued from.
+      e->quickKey[0] = 0;
     }
     if (e->currentEnd > a) {
       e->currentEnd = AfterRemoval(e->currentEnd, a, b);

@@ -166,12 +166,18 @@ class Checker {
     if (l == 0 && out->front() != 2) {
       Finding("leaves: the leftmost leaf is block %d, not 2", out->front());
     }
-    // Each separator is a lower bound of its node's content.
+    // Each separator is a lower bound of its node's content, and no smaller than the last
+    // entry of the node to its left (a search for that entry must not be led past it).
     for (size_t i = 0; i < out->size() && i < children.size(); ++i) {
       Path first;
       if (FirstContentPath((*out)[i], &first) && ComparePath(children[i].path, first) > 0) {
         Finding("block %d: its separator %s is greater than its first entry %s", (*out)[i],
                 ShowPath(children[i].path).c_str(), ShowPath(first).c_str());
+      }
+      Path last;
+      if (i > 0 && LastEntryPath((*out)[i - 1], &last) && ComparePath(children[i].path, last) < 0) {
+        Finding("block %d: its separator %s is below the last entry %s of block %d", (*out)[i],
+                ShowPath(children[i].path).c_str(), ShowPath(last).c_str(), (*out)[i - 1]);
       }
     }
     return true;
@@ -210,6 +216,36 @@ class Checker {
     // smallest key, the one separators of openers end with.
     path->push_back(std::string(1, '\0'));
     return true;
+  }
+
+  // The path of a node's last data entry or opener, with the directories open there.
+  bool LastEntryPath(int32_t b, Path* path) {
+    BlockBuffer* node = Block(b);
+    if (node == nullptr) {
+      return false;
+    }
+    const uint8_t* data = node->Data();
+    EntryShape s{};
+    Path open;
+    bool any = false;
+    for (int32_t p = 1; p <= node->used; p = s.end) {
+      if (!DecodeEntry(data, node->used, p, &s)) {
+        return false;
+      }
+      if (s.kind == kKindCloser) {
+        if (!open.empty()) {
+          open.pop_back();
+        }
+        continue;
+      }
+      *path = open;
+      path->push_back(KeyOf(data, s));
+      any = p >= node->first || any;
+      if (s.kind == kKindOpener) {
+        open.push_back(KeyOf(data, s));
+      }
+    }
+    return any;
   }
 
   static std::string ShowPath(const Path& path) {

@@ -166,6 +166,9 @@ class Runner {
 
  private:
   ModelRunResult Fail(const std::string& what) {
+    if (result_.failure.empty() && std::getenv("ZUZ_MODEL_DUMP") != nullptr) {
+      DumpTree();
+    }
     if (result_.failure.empty()) {
       result_.failure =
           "seed " + std::to_string(config_.seed) + " step " + std::to_string(step_) + ": " + what;
@@ -496,7 +499,14 @@ class Runner {
       return true;
     }
     if (!found) {
-      Fail("LocalGet missed " + Show(full));
+      IdEntry* e = IdEntryOf(id);
+      std::string more = " quick " + std::to_string(e->quickKey[0]) + " current " +
+                         std::to_string(e->currentBlock) + ":" + std::to_string(e->currentStart);
+      e->quickKey[0] = 0;
+      more += LocalGet(id, Bytes(Encode(relative)), buffer, &length) ? " (found without quick)"
+                                                                     : " (missed again)";
+      Fail("LocalGet missed " + Show(full) + " through id " + std::to_string(id) + " scope " +
+           std::to_string(e->scopeBlock) + ":" + std::to_string(e->scopePosition) + more);
       return false;
     }
     const ModelEntry& e = it->second;
@@ -650,6 +660,28 @@ class Runner {
 
   void CheckAll() {
     ++result_.checks;
+    std::string findings;
+    StructureCheckStats stats;
+    const int32_t count = CheckDatabaseStructure(
+        owner_,
+        [](void* context, const char* text) {
+          auto* all = static_cast<std::string*>(context);
+          if (all->size() < 2000) {
+            *all += std::string(text) + "\n";
+          }
+        },
+        &findings, &stats);
+    if (count != 0) {
+      Fail("structural check: " + findings);
+    }
+    if (LocalIsDamaged(owner_)) {
+      Fail("the file was marked damaged");
+    }
+    result_.maxLevels = std::max(result_.maxLevels, stats.levels);
+    result_.maxBlocks = std::max(result_.maxBlocks, stats.highestBlock);
+    if (!result_.failure.empty()) {
+      return;
+    }
     WalkDirectory(owner_, Path{}, 0);
     for (const WatchPointer& w : watches_) {
       if (!result_.failure.empty()) {
@@ -670,28 +702,6 @@ class Runner {
     if (!result_.failure.empty()) {
       return;
     }
-    std::string findings;
-    StructureCheckStats stats;
-    const int32_t count = CheckDatabaseStructure(
-        owner_,
-        [](void* context, const char* text) {
-          auto* all = static_cast<std::string*>(context);
-          if (all->size() < 2000) {
-            *all += std::string(text) + "\n";
-          }
-        },
-        &findings, &stats);
-    if (count != 0) {
-      if (std::getenv("ZUZ_MODEL_DUMP") != nullptr) {
-        DumpTree();
-      }
-      Fail("structural check: " + findings);
-    }
-    if (LocalIsDamaged(owner_)) {
-      Fail("the file was marked damaged");
-    }
-    result_.maxLevels = std::max(result_.maxLevels, stats.levels);
-    result_.maxBlocks = std::max(result_.maxBlocks, stats.highestBlock);
   }
 
   ModelRunConfig config_;

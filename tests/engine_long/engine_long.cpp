@@ -1,0 +1,51 @@
+// The long run of the model-based random test. Arguments: number of seeds (from 1), operations
+// per seed, and the entry count above which deletions are favoured (larger gives deeper
+// trees), and the operations between full comparisons. Prints one line per seed and exits 1 at the
+// first difference from the model.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/model_harness.h"
+#include "fslayer/file_spec.h"
+
+int main(int argc, char** argv) {
+  const uint32_t seeds = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 4;
+  const int64_t operations = argc > 2 ? std::atoll(argv[2]) : 1000000;
+  const int32_t maxEntries = argc > 3 ? std::atoi(argv[3]) : 20000;
+  std::string dir = std::filesystem::temp_directory_path().string();
+  if (dir.empty() || dir.back() != kPathSeparator) {
+    dir.push_back(kPathSeparator);
+  }
+  int64_t total = 0;
+  const auto begin = std::chrono::steady_clock::now();
+  for (uint32_t seed = 1; seed <= seeds; ++seed) {
+    ModelRunConfig config;
+    config.seed = 1000 + seed;
+    config.operations = operations;
+    config.checkEvery = argc > 4 ? std::atoi(argv[4]) : 5000;
+    config.maxEntries = maxEntries;
+    config.directory = dir;
+    const auto start = std::chrono::steady_clock::now();
+    const ModelRunResult result = RunModel(config);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("seed %u: %lld operations, %lld full checks, root level %d, %d blocks, %.1f s%s\n",
+                config.seed, static_cast<long long>(result.operationsDone),
+                static_cast<long long>(result.checks), result.maxLevels, result.maxBlocks, seconds,
+                result.ok ? "" : " FAILED");
+    std::fflush(stdout);
+    total += result.operationsDone;
+    if (!result.ok) {
+      std::printf("%s\n", result.failure.c_str());
+      return 1;
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  std::printf("all seeds agree with the model: %lld operations in %.1f s\n",
+              static_cast<long long>(total), seconds);
+  return 0;
+}
