@@ -1,0 +1,480 @@
+// The GUI cases: each starts a fresh copy of the tool in a folder of its own, with the
+// tool's settings key removed first (so the welcome page and the program's folder start
+// fresh), walks the wizard as a user would and checks the options file and the solution
+// folder. usage: zuz_gui_driver CASE TOOL.exe SHOT-FOLDER
+#include <windows.h>
+
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "sample_files_win32.h"
+#include "window_driver_win32.h"
+
+namespace {
+
+constexpr const char* kWelcomeTitle = "Welcome to the\r\nQuillbase Zuzararur Tool";
+constexpr const char* kCustomizeTitle = "Customize Your Solution";
+constexpr const char* kFilesTitle = "Specify Solution Files";
+constexpr const char* kPrimaryTitle = "Choose Primary Solution File and Options";
+constexpr const char* kRuntimeTitle = "Specify Runtime Application Options";
+constexpr const char* kExtensionTitle = "Specify Filename Extension";
+constexpr const char* kLocationTitle = "Specify Location for Solution Folder";
+constexpr const char* kSettingsKey = "Software\\Quillbase\\Quillbase Zuzararur\\6.0";
+constexpr const char* kToolCaption = "Quillbase Zuzararur Tool";
+
+// Controls by number, as the pages name them.
+enum : int {
+  kButton1 = 1021,
+  kButton2 = 1022,
+  kButton3 = 1023,
+  kFileList = 1031,
+  kEdit1 = 1041,
+  kEdit2 = 1042,
+  kCheck1 = 1051,
+  kCheck2 = 1052,
+  kCheck3 = 1053,
+  kCheck4 = 1054,
+  kCheck5 = 1055,
+  kCheck6 = 1056,
+  kCombo2 = 1062,
+  kProgressBar = 1082,
+  kNoticeText = 1190,
+};
+
+struct CaseFolders {
+  std::string root;  // ends with a backslash
+  std::string tool;
+  std::string data;
+  std::string out;
+  std::string program;
+};
+
+std::string WindowsPath(std::string path) {
+  if (!path.empty() && path[0] == '/') {
+    for (char& c : path) {
+      c = c == '/' ? '\\' : c;
+    }
+    path = "Z:" + path;
+  }
+  return path;
+}
+
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = found.cFileName;
+      if (name == "." || name == "..") {
+        continue;
+      }
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(folder + name + "\\");
+      } else {
+        DeleteFileA((folder + name).c_str());
+      }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int CountEntries(const std::string& folder) {
+  int count = 0;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      count += std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  return count;
+}
+
+bool PrepareFolders(const std::string& caseName, const std::string& toolExe, CaseFolders* f) {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(sizeof temp, temp);
+  f->root = std::string(temp) + "zuz-gui-" + caseName + "\\";
+  RemoveTree(f->root);
+  f->tool = f->root + "tool\\";
+  f->data = f->root + "data\\";
+  f->out = f->root + "out\\";
+  CreateDirectoryA(f->root.c_str(), nullptr);
+  CreateDirectoryA(f->tool.c_str(), nullptr);
+  CreateDirectoryA(f->data.c_str(), nullptr);
+  CreateDirectoryA(f->out.c_str(), nullptr);
+  f->program = f->tool + "Zuzararur.exe";
+  RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
+  return CopyFileA(toolExe.c_str(), f->program.c_str(), FALSE) != 0;
+}
+
+DWORD ShowWelcomeSetting() {
+  DWORD value = 0xFFFFFFFF;
+  DWORD size = sizeof value;
+  RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, "ShowWelcome", RRF_RT_REG_DWORD, nullptr, &value,
+               &size);
+  return value;
+}
+
+// The rename dialog of the file now called `current`: types `name` and confirms.
+void RenameInDialog(ToolDriver& d, const std::string& current, const char* name) {
+  HWND dialog = d.WaitForDialog(("Rename \"" + current + "\"").c_str(), kEdit1, 10000);
+  if (!d.Check(dialog != nullptr, "the rename dialog for " + current)) {
+    return;
+  }
+  SendMessageA(GetDlgItem(dialog, kEdit1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
+  Sleep(200);
+  d.Shot(dialog, "rename");
+  PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  d.WaitUntil([&] { return !IsWindow(dialog); }, 10000);
+}
+
+// After Finish: the progress dialog, then the "Solution Created" dialog, answered with OK;
+// an error log notice, should one come, is answered too. Gives the folder it names.
+std::string AnswerSuccessfulBuild(ToolDriver& d) {
+  HWND progress = d.WaitForDialog(kToolCaption, kProgressBar, 20000);
+  if (d.Check(progress != nullptr, "the progress dialog")) {
+    Sleep(500);
+    d.Shot(progress, "progress");
+  }
+  HWND created = d.WaitForDialog("Solution Created", kEdit1, 60000);
+  if (!d.Check(created != nullptr, "the Solution Created dialog")) {
+    return "";
+  }
+  char folder[512] = {};
+  GetDlgItemTextA(created, kEdit1, folder, sizeof folder);
+  Sleep(300);
+  d.Shot(created, "solution-created");
+  PostMessageA(created, WM_COMMAND, IDOK, 0);
+  if (HWND notice = d.WaitForDialog(kToolCaption, kNoticeText, 3000)) {
+    d.Shot(notice, "error-log-notice");
+    PostMessageA(notice, WM_COMMAND, IDOK, 0);
+  }
+  return folder;
+}
+
+void CheckHolds(ToolDriver& d, const std::string& text, const std::string& part, const char* file) {
+  d.Check(text.find(part) != std::string::npos, std::string(file) + " holds \"" + part + "\"");
+}
+
+// ---- The cases ------------------------------------------------------------------------
+
+// A runtime solution with a renamed file and a binding key of our own.
+void RuntimeWithRename(ToolDriver& d, const CaseFolders& f) {
+  MakeSampleDatabase(f.data, "Sales.qb5");
+  MakeSampleDatabase(f.data, "Orders.qb5");
+  d.Start(f.program, f.data + "Sales.qb5 " + f.data + "Orders.qb5");
+  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+    return;
+  }
+  d.Check(d.ButtonEnabled(PSBTN_NEXT) && !d.ButtonEnabled(PSBTN_BACK), "welcome: Next only");
+  d.Click(kCheck1);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kCustomizeTitle);
+  d.Check(!d.ButtonEnabled(PSBTN_NEXT), "customize: Next disabled with nothing checked");
+  d.Click(kCheck1);
+  d.Check(!d.Enabled(kCheck6), "a runtime disables the extension choice");
+  d.Click(kCheck3);
+  d.Shot(d.Wizard(), "customize-checked");
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kFilesTitle);
+  d.Check(d.LineCount(kFileList) == 2, "two files listed");
+  d.ChooseLine(kFileList, 1);
+  d.PostClick(kButton3);
+  RenameInDialog(d, "Orders.qb5", "Stock");
+  d.Check(d.Line(kFileList, 1).rfind("Orders.qb5\tStock\t", 0) == 0,
+          "the line shows the new name: " + d.Line(kFileList, 1));
+  d.Shot(d.Wizard(), "files-renamed");
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kPrimaryTitle);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kRuntimeTitle);
+  d.Check(d.Text(kEdit1) == "Sales Solution", "derived runtime name: " + d.Text(kEdit1));
+  d.Type(kEdit2, "12345");
+  d.Check(!d.ButtonEnabled(PSBTN_NEXT), "a 5-character key disables Next");
+  d.Type(kEdit2, "secret7");
+  d.Check(d.ButtonEnabled(PSBTN_NEXT), "a 7-character key enables Next");
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kExtensionTitle);
+  d.Check(d.Text(kEdit1) == "USR", "the extension starts as USR");
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kLocationTitle);
+  d.Check(d.Text(1073).find("\"Sales Solution Folder\"") != std::string::npos,
+          "the folder note names the folder: " + d.Text(1073));
+  d.Type(kEdit1, f.out.c_str());
+  d.Check(d.ButtonEnabled(PSBTN_FINISH), "an existing folder enables Finish");
+  d.Press(PSBTN_FINISH);
+  const std::string shown = AnswerSuccessfulBuild(d);
+  d.Check(shown == f.out + "Sales Solution Folder\\", "the dialog names the folder: " + shown);
+  d.Check(d.WaitForExit(30000) == 1, "a built solution ends the tool with 1");
+
+  const std::string options = ReadWholeFile(f.tool + "Sales Solution Options.txt");
+  for (const char* line : {"Primary File=", "Secondary File=", "Renamed File=Stock\r\n",
+                           "Binding Key=secret7\r\n", "Extension=USR\r\n", "Auto=0\r\n"}) {
+    CheckHolds(d, options, line, "the options file");
+  }
+  const std::string folder = f.out + "Sales Solution Folder\\";
+  d.Check(Exists(folder + "Sales.USR") && Exists(folder + "Stock.USR"),
+          "the solution folder holds Sales.USR and Stock.USR");
+  d.Check(ShowWelcomeSetting() == 0, "ShowWelcome was stored as 0");
+}
+
+// Kiosk mode disables the primary file's options; custom menus with a Scripts menu name and
+// an About script instead.
+void KioskAndMenuName(ToolDriver& d, const CaseFolders& f) {
+  MakeSampleDatabase(f.data, "Sales.qb5", {{1, "Print Report"}, {2, "About Sales"}});
+  d.Start(f.program, f.data + "Sales.qb5");
+  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+    return;
+  }
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kCustomizeTitle);
+  d.Click(kCheck2);
+  d.Check(!d.Enabled(kCheck5), "kiosk mode disables custom menus");
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kFilesTitle);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kPrimaryTitle);
+  d.Check(!d.Enabled(kCheck1) && !d.Enabled(kCheck2) && !d.Enabled(kCheck3),
+          "kiosk mode disables every primary file option");
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kLocationTitle);
+  d.Press(PSBTN_BACK);
+  d.WaitForPage(kPrimaryTitle);
+  d.Press(PSBTN_BACK);
+  d.WaitForPage(kFilesTitle);
+  d.Press(PSBTN_BACK);
+  d.WaitForPage(kCustomizeTitle);
+  d.Click(kCheck2);
+  d.Click(kCheck5);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kFilesTitle);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kPrimaryTitle);
+  HWND about = GetDlgItem(d.Page(), kCombo2);
+  d.Check(SendMessageA(about, CB_GETCOUNT, 0, 0) == 2, "both scripts are offered");
+  d.Click(kCheck1);
+  d.ChooseLine(kCombo2, 1);
+  d.Click(kCheck3);
+  d.Type(kEdit1, "Tools");
+  d.Shot(d.Wizard(), "primary-options");
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kLocationTitle);
+  d.Press(PSBTN_FINISH);
+  AnswerSuccessfulBuild(d);
+  d.Check(d.WaitForExit(30000) == 1, "a built solution ends the tool with 1");
+  const std::string options = ReadWholeFile(f.tool + "Sales Solution Options.txt");
+  for (const char* line :
+       {"Kiosk Mode=0\r\n", "Custom About=About Sales\r\n", "Rename Script Menu=Tools\r\n"}) {
+    CheckHolds(d, options, line, "the options file");
+  }
+  d.Check(Exists(f.data + "Sales Solution Folder\\Sales.qb5"),
+          "the solution folder lies beside the primary file");
+}
+
+// No runtime, kiosk mode or custom menus: the primary file and runtime pages are skipped.
+void PlainPath(ToolDriver& d, const CaseFolders& f) {
+  MakeSampleDatabase(f.data, "Sales.qb5");
+  d.Start(f.program, f.data + "Sales.qb5");
+  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+    return;
+  }
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kCustomizeTitle);
+  d.Click(kCheck4);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kFilesTitle);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kLocationTitle);
+  d.Press(PSBTN_BACK);
+  d.WaitForPage(kFilesTitle);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kLocationTitle);
+  d.Type(kEdit1, (f.out + "missing").c_str());
+  d.Check(!d.ButtonEnabled(PSBTN_FINISH), "a folder that does not exist disables Finish");
+  d.Shot(d.Wizard(), "location-missing");
+  d.Type(kEdit1, f.out.c_str());
+  d.Press(PSBTN_FINISH);
+  AnswerSuccessfulBuild(d);
+  d.Check(d.WaitForExit(30000) == 1, "a built solution ends the tool with 1");
+  const std::string options = ReadWholeFile(f.tool + "Sales Solution Options.txt");
+  CheckHolds(d, options, "Remove Access=1\r\n", "the options file");
+  d.Check(Exists(f.out + "Sales Solution Folder\\Sales.qb5"), "Sales.qb5 in the solution folder");
+  d.Check(ShowWelcomeSetting() == 1, "ShowWelcome was stored as 1");
+}
+
+// "Exe" is refused and keeps the page; "QB5" draws a warning and is accepted. Cancel then
+// writes nothing.
+void RefusedExtension(ToolDriver& d, const CaseFolders& f) {
+  MakeSampleDatabase(f.data, "Sales.qb5");
+  d.Start(f.program, f.data + "Sales.qb5");
+  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+    return;
+  }
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kCustomizeTitle);
+  d.Click(kCheck1);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kFilesTitle);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kPrimaryTitle);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kRuntimeTitle);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kExtensionTitle);
+  d.Type(kEdit1, "Ex");
+  d.Check(!d.ButtonEnabled(PSBTN_NEXT), "two characters disable Next");
+  d.Type(kEdit1, "Exe");
+  d.Press(PSBTN_NEXT);
+  d.AnswerCaution("The extension you selected is used by Windows or another application.");
+  d.WaitForPage(kExtensionTitle);
+  d.Type(kEdit1, "QB5");
+  d.Press(PSBTN_NEXT);
+  d.AnswerCaution("The extension 'QB5' is reserved for Quillbase.");
+  d.WaitForPage(kLocationTitle);
+  d.Press(PSBTN_CANCEL);
+  d.Check(d.WaitForExit(20000) == 0, "a cancelled wizard ends the tool with 0");
+  d.Check(!Exists(f.tool + "Sales Solution Options.txt"), "Cancel writes no options file");
+  d.Check(CountEntries(f.data) == 1, "nothing was built");
+}
+
+// Two files that would get the same name keep Next disabled; the rename dialog refuses a
+// forbidden character.
+void DuplicateName(ToolDriver& d, const CaseFolders& f) {
+  MakeSampleDatabase(f.data, "Sales.qb5");
+  MakeSampleDatabase(f.data, "Orders.qb5");
+  d.Start(f.program, f.data + "Sales.qb5 " + f.data + "Orders.qb5");
+  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+    return;
+  }
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kCustomizeTitle);
+  d.Click(kCheck3);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kFilesTitle);
+  d.Check(d.ButtonEnabled(PSBTN_NEXT), "two different files enable Next");
+  d.DoubleClickLine(kFileList, 0);
+  RenameInDialog(d, "Sales.qb5", "ORDERS.qb5");
+  d.Check(!d.ButtonEnabled(PSBTN_NEXT), "a duplicate output name disables Next");
+  d.Shot(d.Wizard(), "files-duplicate");
+  d.ChooseLine(kFileList, 0);
+  d.PostClick(kButton3);
+  HWND dialog = d.WaitForDialog("Rename \"Sales.qb5\"", kEdit1, 10000);
+  if (d.Check(dialog != nullptr, "the rename dialog again")) {
+    char shown[300] = {};
+    GetDlgItemTextA(dialog, kEdit1, shown, sizeof shown);
+    d.Check(std::string(shown) == "ORDERS.qb5", "the dialog shows the renamed name");
+    SendMessageA(GetDlgItem(dialog, kEdit1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("My:File"));
+    d.Check(!IsWindowEnabled(GetDlgItem(dialog, IDOK)), "a forbidden character disables OK");
+    SendMessageA(GetDlgItem(dialog, kEdit1), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>("  Sales.qb5  "));
+    d.Check(IsWindowEnabled(GetDlgItem(dialog, IDOK)) != 0, "blanks around a name are allowed");
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    d.WaitUntil([&] { return !IsWindow(dialog); }, 10000);
+  }
+  d.Check(d.WaitUntil([&] { return d.ButtonEnabled(PSBTN_NEXT); }, 5000),
+          "renaming back enables Next");
+  d.Check(d.Line(kFileList, 0).rfind("Sales.qb5\t\t", 0) == 0,
+          "its own name takes the rename back: " + d.Line(kFileList, 0));
+  d.ChooseLine(kFileList, 1);
+  d.Click(kButton2);
+  d.Check(d.LineCount(kFileList) == 1, "Remove takes the line out");
+  d.Press(PSBTN_CANCEL);
+  d.Check(d.WaitForExit(20000) == 0, "a cancelled wizard ends the tool with 0");
+}
+
+// A build that fails (a file locked by another program), then one cancelled with Escape,
+// both come back on the location page; the third builds.
+void FailedBuildReturns(ToolDriver& d, const CaseFolders& f) {
+  MakeSampleDatabase(f.data, "Sales.qb5");
+  d.Start(f.program, f.data + "Sales.qb5");
+  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+    return;
+  }
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kCustomizeTitle);
+  d.Click(kCheck4);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kFilesTitle);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kLocationTitle);
+  d.Type(kEdit1, f.out.c_str());
+
+  HANDLE lock = CreateFileA((f.data + "Sales.qb5").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  d.Check(lock != INVALID_HANDLE_VALUE, "the driver locks Sales.qb5");
+  d.Press(PSBTN_FINISH);
+  d.AnswerCaution("(Phase 0, error ", 30000);
+  CloseHandle(lock);
+  d.WaitForPage(kLocationTitle, 20000);
+  d.Check(d.Text(kEdit1) == f.out, "the location field keeps its text: " + d.Text(kEdit1));
+  d.Check(d.ButtonEnabled(PSBTN_FINISH), "Finish can be pressed again");
+
+  d.Press(PSBTN_FINISH);
+  HWND progress = d.WaitForDialog(kToolCaption, kProgressBar, 20000);
+  if (d.Check(progress != nullptr, "the progress dialog")) {
+    d.Shot(progress, "progress-before-escape");
+    PostMessageA(progress, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  }
+  d.WaitForPage(kLocationTitle, 30000);
+  d.Check(d.WaitForDialog("Caution", 0, 1500) == nullptr, "a cancelled build shows no message");
+  d.Check(CountEntries(f.out) == 0, "the cancelled build removed its folder");
+  d.Check(d.ButtonEnabled(PSBTN_FINISH), "Finish can be pressed after a cancel");
+
+  d.Press(PSBTN_FINISH);
+  AnswerSuccessfulBuild(d);
+  d.Check(d.WaitForExit(30000) == 1, "the third build ends the tool with 1");
+  d.Check(Exists(f.out + "Sales Solution Folder\\Sales.qb5"), "the third build made the folder");
+  d.Check(CountEntries(f.out) == 1, "one solution folder");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: zuz_gui_driver CASE TOOL.exe SHOT-FOLDER\n");
+    return 2;
+  }
+  const std::map<std::string, void (*)(ToolDriver&, const CaseFolders&)> cases = {
+      {"runtime_rename", RuntimeWithRename},
+      {"kiosk_menu_name", KioskAndMenuName},
+      {"plain_path", PlainPath},
+      {"refused_extension", RefusedExtension},
+      {"duplicate_name", DuplicateName},
+      {"failed_build", FailedBuildReturns},
+  };
+  const auto found = cases.find(argv[1]);
+  if (found == cases.end()) {
+    std::fprintf(stderr, "no case %s\n", argv[1]);
+    return 2;
+  }
+  const std::string shots = WindowsPath(argv[3]);
+  CreateDirectoryA(shots.c_str(), nullptr);
+  CaseFolders folders;
+  if (!PrepareFolders(argv[1], WindowsPath(argv[2]), &folders) || !StartSampleEngine()) {
+    std::fprintf(stderr, "cannot prepare the case's folder\n");
+    return 2;
+  }
+  int failures = 0;
+  {
+    ToolDriver driver(argv[1], shots);
+    found->second(driver, folders);
+    failures = driver.failures;
+  }  // a tool still running is ended here
+  StopSampleEngine();
+  if (failures == 0) {
+    RemoveTree(folders.root);
+  }
+  std::printf("%s: %s\n", argv[1], failures == 0 ? "passed" : "FAILED");
+  return failures == 0 ? 0 : 1;
+}
