@@ -1,0 +1,105 @@
+// The Windows program itself, run from a copy under Wine with the sample files and an
+// options file with Auto=1 on its command line, and then the runtime it wrote: started in
+// the solution folder with --check, it reports its stamped name, extension and primary
+// file, that it loaded its user library by the stamped name, and that the options record
+// in the primary file matches its own.
+#ifdef _WIN32
+#include <windows.h>
+
+#include "build_test_env.h"
+
+namespace {
+
+class WindowsProgram : public BuildTest {
+ protected:
+  // The program's path as this build's Windows side sees it.
+  static std::string ProgramPath() {
+    std::string path = ZUZ_WINDOWS_PROGRAM;
+    if (!path.empty() && path[0] == '/') {
+      for (char& c : path) {
+        c = c == '/' ? '\\' : c;
+      }
+      path = "Z:" + path;
+    }
+    return path;
+  }
+
+  DWORD Run(std::string commandLine, const std::string& folder) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &startup, &process)) {
+      return 0xFFFFFFFF;
+    }
+    WaitForSingleObject(process.hProcess, 120000);
+    DWORD code = 0xFFFFFFFF;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+  }
+
+  // Runs the command line in `folder` and gives what it wrote on standard output.
+  static std::string Capture(std::string commandLine, const std::string& folder) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+      return "";
+    }
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process = {};
+    const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, folder.c_str(), &startup, &process);
+    CloseHandle(writeEnd);
+    std::string out;
+    if (started) {
+      char buffer[512];
+      DWORD n = 0;
+      while (ReadFile(readEnd, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+        out.append(buffer, n);
+      }
+      WaitForSingleObject(process.hProcess, 60000);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+    CloseHandle(readEnd);
+    return out;
+  }
+};
+
+TEST_F(WindowsProgram, BuildsUnattendedAndItsRuntimeChecksOut) {
+  const fs::path program = Dir() / "tool" / "Zuzararur.exe";
+  fs::copy_file(ProgramPath(), program);
+  const fs::path options = Dir() / "options.txt";
+  std::ofstream(options, std::ios::binary)
+      << OptionsText("Binding Key=908172\r\nKiosk Mode=1\r\nExtension=ABC\r\n");
+  const std::string commandLine = "\"" + program.string() + "\" " + DataPath("Sales.qb5") + " " +
+                                  DataPath("Stock.qb5") + " " + DataPath("Customers.qb5") + " " +
+                                  options.string();
+  Run(commandLine, (Dir() / "tool").string());
+
+  const fs::path folder = SolutionFolder();
+  for (const char* name : {"Sales.ABC", "Stock.ABC", "Customers.ABC", "QB_ABC.DLL"}) {
+    EXPECT_TRUE(fs::exists(folder / name)) << name;
+  }
+  ASSERT_TRUE(fs::exists(folder / "Sales Solution.EXE"));
+  const std::string report =
+      Capture("\"" + (folder / "Sales Solution.EXE").string() + "\" --check", folder.string());
+  EXPECT_NE(report.find("Solution name: Sales Solution"), std::string::npos) << report;
+  EXPECT_NE(report.find("Extension: ABC"), std::string::npos) << report;
+  EXPECT_NE(report.find("User library: loaded QB_ABC.DLL"), std::string::npos) << report;
+  EXPECT_NE(report.find("Primary file: Sales.ABC, options record matches"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("Check: ok"), std::string::npos) << report;
+  ExpectUserFilesUnchanged();
+}
+
+}  // namespace
+#endif
