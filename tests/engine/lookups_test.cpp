@@ -38,16 +38,23 @@ class LookupTest : public EngineTest {
       if (!more) {
         break;
       }
-      out += out.empty() ? "" : " ";
+      if (!out.empty()) {
+        out.push_back(' ');
+      }
       for (int i = 0; i < key[1]; ++i) {
         const uint8_t b = key[2 + i];
-        out += b >= 0x20 ? std::string(1, static_cast<char>(b)) : "x" + std::to_string(b);
+        if (b >= 0x20) {
+          out.push_back(static_cast<char>(b));
+        } else {
+          out.push_back('x');
+          out.append(std::to_string(b));
+        }
       }
       if (key[1] == 0) {
-        out += "()";
+        out.append("()");
       }
       if (length == 0 && value[0] == 2) {
-        out += "/";
+        out.push_back('/');
       }
     }
     return out;
