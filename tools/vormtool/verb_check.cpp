@@ -1,0 +1,55 @@
+// vormtool check FILE: opens the file read-only (so that verification does not compact
+// it), runs the engine's verification and a full structural check of its own (key order,
+// context prefixes, separators, sibling links, free list, blocks neither used nor free),
+// one line per finding. Exit 0 clean, 1 damage found, 2 the file cannot be used.
+#include <cstdio>
+
+#include "engine/structure_check.h"
+#include "engine_session.h"
+#include "verbs.h"
+
+namespace {
+
+void PrintFinding(void* context, const char* text) {
+  std::printf("%s: %s\n", static_cast<const char*>(context), text);
+}
+
+int RunCheck(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: vormtool check FILE\n");
+    return kExitUnusable;
+  }
+  if (!StartEngine("check")) {
+    return kExitUnusable;
+  }
+  FileSpec spec;
+  OpenFileRecord record;
+  EngineId id = 0;
+  int exitCode = kExitOk;
+  if (!OpenDatabase("check", argv[1], kOpenReadOnly, &spec, &record, &id)) {
+    exitCode = kExitUnusable;
+  } else {
+    const OSErr verified = LocalVerify(id);
+    int findings = 0;
+    if (verified != kNoErr) {
+      std::printf("%s: LocalVerify gives %s\n", argv[1], DescribeCode(verified).c_str());
+      ++findings;
+    }
+    findings += CheckDatabaseStructure(id, PrintFinding, argv[1], nullptr);
+    if (findings == 0 && LocalIsDamaged(id)) {
+      std::printf("%s: the engine found the database damaged\n", argv[1]);
+      ++findings;
+    }
+    if (findings == 0) {
+      std::printf("%s: no damage found\n", argv[1]);
+    }
+    exitCode = findings == 0 ? kExitOk : kExitNegative;
+    LocalFreeId(id);
+  }
+  StopEngine();
+  return exitCode;
+}
+
+}  // namespace
+
+ZUZ_VERB("check", "FILE   verify the database and check its whole structure", RunCheck);
