@@ -200,9 +200,28 @@ bool LocalDelete(EngineId id, const uint8_t* keyPath) {
   if (!StartLookup(entry, path, &c, false)) {
     return false;
   }
-  const int found = SearchTree(kSearchHighestMatch, &c, path, &reader);
+  int found = SearchTree(kSearchHighestMatch, &c, path, &reader);
   if (IsDamaged(file)) {
     return false;
+  }
+  if (found == 1 && c.node->level > 0 && c.kind == kKindData) {
+    // A match on a separator above the leaves does not prove the entry exists: the
+    // separator of a node that begins with the opener of K is the path K, 00 whatever K
+    // holds. The leaves decide.
+    uint8_t leafPath[kKeyPathBuffer];
+    std::memcpy(leafPath, keyPath, static_cast<size_t>(keyPath[0]) + 1);
+    Cursor leaf;
+    ComponentReader leafReader{};
+    if (!StartLookup(entry, leafPath, &leaf, false)) {
+      return false;
+    }
+    if (SearchTree(0, &leaf, leafPath, &leafReader) != 1) {
+      if (IsDamaged(file)) {
+        return false;
+      }
+      found = 0;
+      c = leaf;
+    }
   }
   if (found == 1 && !DeleteFound(&c, path)) {
     return false;
