@@ -13,6 +13,7 @@
 
 #include "fslayer/file_ops.h"
 #include "fslayer/file_spec.h"
+#include "log/time_of_day.h"
 
 struct ErrorLogState {
   FileSpec spec = {};
@@ -23,6 +24,10 @@ struct ErrorLogState {
   // Set by the first StopErrorLog, so that a log whose stop line could not be written or
   // closed is not stopped, and its notice not shown, a second time at shutdown.
   uint8_t stopped = 0;
+  // What tests substitute: the clock of the time stamps and the tool's folder (empty: the
+  // program's own).
+  TimeOfDaySource timeSource = nullptr;
+  char programFolderOverride[kPathBufferSize] = {};
 };
 
 ErrorLogState& ErrorLog();

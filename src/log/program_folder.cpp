@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "log/error_log.h"
+
 namespace {
 
 char* Override() {
-  static char folder[kPathBufferSize] = {};
-  return folder;
+  return ErrorLog().programFolderOverride;
 }
 
 bool EndWithSeparator(char folder[kPathBufferSize]) {

@@ -1,11 +1,8 @@
 #include "log/time_of_day.h"
 
-namespace {
+#include "log/error_log.h"
 
-TimeOfDaySource& Source() {
-  static TimeOfDaySource source = nullptr;
-  return source;
-}
+namespace {
 
 void PutDigits(char* out, unsigned value, int width) {
   for (int i = width - 1; i >= 0; --i) {
@@ -17,12 +14,12 @@ void PutDigits(char* out, unsigned value, int width) {
 }  // namespace
 
 void SetTimeOfDaySource(TimeOfDaySource source) {
-  Source() = source;
+  ErrorLog().timeSource = source;
 }
 
 void ReadTimeOfDay(TimeOfDay* time) {
-  if (Source() != nullptr) {
-    Source()(time);
+  if (ErrorLog().timeSource != nullptr) {
+    ErrorLog().timeSource(time);
     return;
   }
   ReadPlatformTimeOfDay(time);
