@@ -1,0 +1,119 @@
+// The build driver's small pieces: temporary names, the progress bar's arithmetic, the
+// wait over a clock that wraps, the error message, the native cancel by SIGINT, and a copy
+// of a database whose size is an exact multiple of the copy block.
+#include <csignal>
+
+#include "build_steps_env.h"
+#include "builder/build_clock.h"
+#include "builder/build_progress.h"
+#include "builder/cancel_check.h"
+#include "builder/copy_phase.h"
+#include "builder/runtime_writer.h"
+#include "shell/user_message.h"
+#include "solution/build_driver.h"
+
+namespace {
+
+class BuildDriver : public BuildStepTest {};
+
+TEST_F(BuildDriver, TemporaryNamesCarryTheIndexInEightDigits) {
+  const std::pair<int32_t, const char*> cases[] = {
+      {0, "x00000000"}, {12, "x00000012"}, {12345678, "x12345678"}};
+  for (const auto& [index, expected] : cases) {
+    FileSpec spec{};
+    TemporaryFileName(index, &spec);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(spec.name + 1), spec.name[0]), expected);
+  }
+}
+
+TEST_F(BuildDriver, TheBarSplitsItsRangeBetweenThePhases) {
+  ASSERT_EQ(AppendSolutionFile("/d/A.qb5"), kNoErr);
+  ASSERT_EQ(AppendSolutionFile("/d/B.qb5"), kNoErr);
+  EXPECT_EQ(BuildProgressPosition(kBuildProgressCopy, 1), 25);
+  EXPECT_EQ(BuildProgressPosition(kBuildProgressCopy, 2), 50);
+  EXPECT_EQ(BuildProgressPosition(kBuildProgressUpdate, 1), 75);
+  EXPECT_EQ(BuildProgressPosition(kBuildProgressUpdate, 2), 100);
+  Solution().createRuntime = 1;
+  EXPECT_EQ(BuildProgressPosition(kBuildProgressCopy, 2), 20);
+  EXPECT_EQ(BuildProgressPosition(kBuildProgressUpdate, 1), 30);
+  EXPECT_EQ(BuildProgressPosition(kBuildProgressRuntime, 31), 80);
+}
+
+uint32_t fakeNow = 0;
+int clockReads = 0;
+uint32_t SteppingClock() {
+  ++clockReads;
+  fakeNow += 100;
+  return fakeNow;
+}
+
+TEST_F(BuildDriver, AWaitAcrossTheClocksWrapLastsItsFullTime) {
+  SetBuildClock(SteppingClock);
+  fakeNow = 0xFFFFFF00u;
+  clockReads = 0;
+  WaitUntil(0xFFFFFF00u, 1000);
+  SetBuildClock(nullptr);
+  EXPECT_EQ(clockReads, 10);
+  EXPECT_EQ(fakeNow, 0xFFFFFF00u + 1000u);
+}
+
+std::vector<std::string> shown;
+void KeepMessage(void*, const UserMessage& message) {
+  shown.push_back(std::string(message.caption) + "|" + message.text);
+}
+
+TEST_F(BuildDriver, TheErrorMessageGivesPhaseCodeAndMeaning) {
+  shown.clear();
+  SetUserMessageSink(KeepMessage, nullptr);
+  Build().phase = 2;
+  ShowBuildError(nullptr, kErrEndOfFile);
+  Build().phase = 0;
+  ShowBuildError(nullptr, kErrBadName);
+  ShowBuildError(nullptr, 12345);
+  SetUserMessageSink(nullptr, nullptr);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].rfind("Caution|The solution could not be created. (Phase 2, error -39) ", 0),
+            0u)
+      << shown[0];
+  EXPECT_GT(shown[0].size(),
+            std::string("Caution|The solution could not be created. (Phase 2, error -39) ").size());
+  EXPECT_EQ(shown[1].rfind(
+                "Caution|The pathname of a solution file is too long. (Phase 0, error -37)", 0),
+            0u)
+      << shown[1];
+  EXPECT_EQ(shown[2], "Caution|The solution could not be created. (Phase 0, error 12345)");
+}
+
+#ifndef _WIN32
+TEST_F(BuildDriver, ASigintCancelsOnce) {
+  ArmCancelCheck();
+  EXPECT_FALSE(CancelRequested());
+  std::raise(SIGINT);
+  EXPECT_TRUE(CancelRequested());
+  EXPECT_FALSE(CancelRequested()) << "answered once, like an Escape taken from the queue";
+  DisarmCancelCheck();
+}
+#endif
+
+TEST_F(BuildDriver, ADatabaseOfWholeCopyBlocksIsCopiedCompletely) {
+  CreateDatabase("Whole.qb5");
+  Put({9, 9}, "content");
+  CloseDatabase();
+  // 64 copy blocks are exactly 1000 database blocks: the file is padded to that size.
+  const std::filesystem::path source = dir_ / "Whole.qb5";
+  std::filesystem::resize_file(source, 64 * kCopyBlockSize);
+  std::filesystem::create_directories(dir_ / "out");
+  ASSERT_EQ(AppendSolutionFile(source.string().c_str()), kNoErr);
+  std::snprintf(Solution().location.directory, sizeof Solution().location.directory, "%s%c",
+                (dir_ / "out").string().c_str(), kPathSeparator);
+  ASSERT_EQ(CopySolutionFile(0), kNoErr);
+  const std::filesystem::path copy = dir_ / "out" / "x00000000";
+  ASSERT_EQ(std::filesystem::file_size(copy), 64u * kCopyBlockSize);
+  std::ifstream a(source, std::ios::binary), b(copy, std::ios::binary);
+  std::string x(64 * kCopyBlockSize, '\0'), y(64 * kCopyBlockSize, '\0');
+  a.read(x.data(), static_cast<std::streamsize>(x.size()));
+  b.read(y.data(), static_cast<std::streamsize>(y.size()));
+  EXPECT_TRUE(x == y);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The layers a build step needs, started for one test in a scratch folder of its own: the
+// engine, a solution description, and an error log in that folder. A database for the test
+// is made there with the project's engine and held open for writing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "builder/build_state.h"
+#include "engine/vorm.h"
+#include "fslayer/char_tables.h"
+#include "fslayer/counted_string.h"
+#include "fslayer/file_ops.h"
+#include "log/error_log.h"
+#include "log/program_folder.h"
+#include "solution/file_list.h"
+#include "solution/solution_state.h"
+
+// Key paths from lists: numbers are one-byte components, texts their bytes.
+struct StepKey {
+  StepKey(int value) : bytes(1, static_cast<char>(value)) {}  // NOLINT
+  StepKey(const char* text) : bytes(text) {}                  // NOLINT
+  StepKey(std::string text) : bytes(std::move(text)) {}       // NOLINT
+  std::string bytes;
+};
+
+class BuildStepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           (std::string("zuz-steps-") + info->test_suite_name() + "-" + info->name());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+    std::filesystem::create_directories(dir_);
+    folder_ = dir_.string() + kPathSeparator;
+    OSInitSupport(nullptr, nullptr);
+    ASSERT_TRUE(InitCachePart1() && InitVORM(40) && InitCachePart2());
+    Solution() = SolutionDescription{};
+    SetSolutionDefaults();
+    ASSERT_TRUE(AllocateFileList());
+    ResetBuildState();
+    SetProgramFolderForTesting(folder_.c_str());
+    OpenProcessErrorLog();
+  }
+
+  void TearDown() override {
+    CloseDatabase();
+    ErrorLogState& log = ErrorLog();
+    StopErrorLog(true, &log.spec, &log.reference);
+    SetProgramFolderForTesting(nullptr);
+    DisposeSolution();
+    DisposeVORM();
+    DisposeCache();
+    OSStopSupport();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // A new database "Test.qb5" in the folder, open for writing through Db().
+  void CreateDatabase(const char* name = "Test.qb5") {
+    std::memset(&spec_, 0, sizeof spec_);
+    OSSetStr(spec_.name, name);
+    std::snprintf(spec_.directory, sizeof spec_.directory, "%s", folder_.c_str());
+    LocalGetNewId(&db_);
+    ASSERT_EQ(LocalCreate(db_, &spec_, &file_), kNoErr);
+  }
+  void CloseDatabase() {
+    if (db_ != 0) {
+      LocalFreeId(db_);
+      db_ = 0;
+    }
+  }
+  EngineId Db() const { return db_; }
+
+  static std::string Path(const std::vector<StepKey>& parts) {
+    std::string path(1, '\0');
+    for (const StepKey& part : parts) {
+      path += static_cast<char>(part.bytes.size());
+      path += part.bytes;
+    }
+    path[0] = static_cast<char>(path.size() - 1);
+    return path;
+  }
+  static const uint8_t* Bytes(const std::string& s) {
+    return reinterpret_cast<const uint8_t*>(s.data());
+  }
+  void Put(const std::vector<StepKey>& parts, const std::string& raw) {
+    const std::string path = Path(parts);
+    const int32_t length = static_cast<int32_t>(raw.size());
+    LocalPut(db_, Bytes(path), raw.data(), &length);
+  }
+  void PutBig(const std::vector<StepKey>& parts, const std::string& raw) {
+    const std::string path = Path(parts);
+    BigValueRequest request;
+    request.kind = kBigGlobalBlock;
+    request.forceChunks = 1;
+    request.memory = MemAlloc(static_cast<uint32_t>(raw.size()));
+    std::memcpy(MemLock(request.memory), raw.data(), raw.size());
+    MemUnlock(request.memory);
+    request.id = db_;
+    request.keyPath = Bytes(path);
+    request.length = static_cast<int32_t>(raw.size());
+    LocalBigPut(&request);
+    BigBufferFree(&request);
+  }
+  std::optional<std::string> Get(const std::vector<StepKey>& parts) const {
+    const std::string path = Path(parts);
+    uint8_t value[1010];
+    int32_t length = 0;
+    if (!LocalGet(db_, Bytes(path), value, &length) || (length == 0 && value[0] == 2)) {
+      return std::nullopt;
+    }
+    return std::string(reinterpret_cast<char*>(value), static_cast<size_t>(length));
+  }
+  std::optional<std::string> GetBig(const std::vector<StepKey>& parts) const {
+    const std::string path = Path(parts);
+    BigValueRequest request;
+    request.kind = kBigGlobalBlock;
+    request.trySingle = 1;
+    request.id = db_;
+    request.keyPath = Bytes(path);
+    std::optional<std::string> result;
+    if (LocalBigGet(&request)) {
+      result = std::string(static_cast<const char*>(BigBufferLock(&request)),
+                           static_cast<size_t>(request.length));
+      MemUnlock(request.memory);
+    }
+    BigBufferFree(&request);
+    return result;
+  }
+  bool Exists(const std::vector<StepKey>& parts) const {
+    const std::string path = Path(parts);
+    uint8_t value[1010];
+    int32_t length = 0;
+    return LocalGet(db_, Bytes(path), value, &length);
+  }
+
+  // The log's text so far (the file is read while it stays open).
+  std::string LogText() const {
+    const std::filesystem::path path = dir_ / "Error Log.txt";
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    std::string text(error ? 0 : static_cast<size_t>(size), '\0');
+    std::ifstream(path, std::ios::binary)
+        .read(text.data(), static_cast<std::streamsize>(text.size()));
+    return text;
+  }
+  static size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+      ++n;
+    }
+    return n;
+  }
+
+  std::filesystem::path dir_;
+  std::string folder_;
+  FileSpec spec_{};
+  OpenFileRecord file_;
+  EngineId db_ = 0;
+};

@@ -1,0 +1,126 @@
+// The design lock on databases made for the purpose: what it deletes and keeps, the flag,
+// the access records and their check sum, computed here by hand from the stored bytes.
+#include "builder/design_lock.h"
+
+#include "build_steps_env.h"
+
+namespace {
+
+class DesignLock : public BuildStepTest {
+ protected:
+  void SetUp() override {
+    BuildStepTest::SetUp();
+    CreateDatabase();
+  }
+  // An access record of `length` data bytes: byte 0, byte 2 and byte 35 as given, zeros
+  // elsewhere (no text follows, whatever byte 35 says).
+  void PutAccessRecord(int key, int length, uint8_t first, uint8_t privileges, uint8_t textLength) {
+    std::string data(static_cast<size_t>(length), '\0');
+    data[0] = static_cast<char>(first);
+    data[2] = static_cast<char>(privileges);
+    data[35] = static_cast<char>(textLength);
+    Put({23, 5, 5, key, 1}, data);
+  }
+  uint32_t StoredCheck() const {
+    const auto check = Get({23, 5, 2});
+    EXPECT_TRUE(check && check->size() == 5 && (*check)[0] == 0);
+    if (!check || check->size() != 5) {
+      return 0;
+    }
+    uint32_t v = 0;
+    for (int i = 1; i <= 4; ++i) {
+      v = v << 8 | static_cast<uint8_t>((*check)[static_cast<size_t>(i)]);
+    }
+    return v;
+  }
+};
+
+TEST_F(DesignLock, ADatabaseWithNothingToLockGetsOnlyTheStartingCheck) {
+  Put({17, 0}, "x");
+  ApplyDesignLock(Db());
+  EXPECT_FALSE(Exists({17, 0}));
+  EXPECT_FALSE(Exists({2, 24})) << "no flags value is made where there was none";
+  EXPECT_EQ(StoredCheck(), kAccessCheckSeed);
+}
+
+TEST_F(DesignLock, DeletesTheStructureRecordsAndKeepsTheRest) {
+  for (const auto& path : std::vector<std::vector<StepKey>>{
+           {3, 0}, {4, 0}, {17, 0}, {23, 5, 0}, {23, 14, 0}, {33, 0}, {251, 0}}) {
+    Put(path, "design");
+  }
+  Put({3, 5, 1, 2}, "\x01");
+  Put({3, 5, 1, 5}, "field");
+  Put({3, 5, 1, 25}, "calc");
+  Put({3, 5, 2, 2}, "\x03");  // kind 3 keeps its value under 5
+  Put({3, 5, 2, 5}, "field");
+  Put({3, 5, 2, 25}, "calc");
+  Put({3, 5, 3, 5}, "field");  // no value under 2: kept
+  Put({4, 5, 7, 3, 0}, "part");
+  Put({4, 5, 7, 10, 0}, "objects");
+  Put({4, 5, 7, 11, 0}, "other");
+  Put({2, 24}, std::string("\x00\x10\x02\x00", 4));
+  Put({17, 3, 1}, "script list");
+
+  ApplyDesignLock(Db());
+  for (const auto& path : std::vector<std::vector<StepKey>>{{3, 0},
+                                                            {4, 0},
+                                                            {17, 0},
+                                                            {23, 5, 0},
+                                                            {23, 14, 0},
+                                                            {33, 0},
+                                                            {251, 0},
+                                                            {3, 5, 1, 5},
+                                                            {3, 5, 1, 25},
+                                                            {3, 5, 2, 25},
+                                                            {4, 5, 7, 3, 0},
+                                                            {4, 5, 7, 10, 0}}) {
+    EXPECT_FALSE(Exists(path)) << Path(path).size();
+  }
+  EXPECT_TRUE(Exists({3, 5, 2, 5}));
+  EXPECT_TRUE(Exists({3, 5, 3, 5}));
+  EXPECT_TRUE(Exists({4, 5, 7, 11, 0}));
+  EXPECT_TRUE(Exists({17, 3, 1}));
+  EXPECT_EQ(Get({2, 24}), std::string("\x00\x10\x42\x00", 4));
+}
+
+TEST_F(DesignLock, ChangesAndSumsTheAccessRecords) {
+  PutAccessRecord(1, 40, 0, 0x00, 4);    // 40 = 36 + 4: nothing added for its length
+  PutAccessRecord(2, 41, 255, 0xFF, 4);  // 41: 1 added; byte 0 wraps to 0
+  ApplyDesignLock(Db());
+
+  const auto first = Get({23, 5, 5, 1, 1});
+  const auto second = Get({23, 5, 5, 2, 1});
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(static_cast<uint8_t>((*first)[0]), 1);
+  EXPECT_EQ(static_cast<uint8_t>((*second)[0]), 0);
+  EXPECT_EQ(static_cast<uint8_t>((*second)[2]), 0x67);
+  // Words from the length byte on: the first record gives 28 01 00 00 and, with its data
+  // byte 35 at byte 36, 04 00 00 00; the second 29 00 00 67 and 04 00 00 00.
+  uint32_t expected = kAccessCheckSeed;
+  expected ^= 0x28010000u ^ 0x04000000u;
+  expected += 1;
+  expected ^= 0x29000067u ^ 0x04000000u;
+  EXPECT_EQ(StoredCheck(), expected);
+}
+
+TEST_F(DesignLock, ApplyingItTwiceCountsTwiceAndClearsOnce) {
+  PutAccessRecord(1, 40, 7, 0xFF, 4);
+  ApplyDesignLock(Db());
+  ApplyDesignLock(Db());
+  const auto record = Get({23, 5, 5, 1, 1});
+  ASSERT_TRUE(record);
+  EXPECT_EQ(static_cast<uint8_t>((*record)[0]), 9);
+  EXPECT_EQ(static_cast<uint8_t>((*record)[2]), 0x67);
+}
+
+TEST_F(DesignLock, ARecordLongerThanSixtySevenBytesIsChangedAndSummedWhole) {
+  PutAccessRecord(1, 100, 1, 0x18, 64);  // 100 = 36 + 64
+  ApplyDesignLock(Db());
+  const auto record = Get({23, 5, 5, 1, 1});
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->size(), 100u);
+  EXPECT_EQ(static_cast<uint8_t>((*record)[2]), 0x00);
+  EXPECT_EQ(StoredCheck(), kAccessCheckSeed ^ 0x64020000u ^ 0x40000000u);
+}
+
+}  // namespace
