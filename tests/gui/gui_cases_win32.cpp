@@ -141,7 +141,7 @@ void RenameInDialog(ToolDriver& d, const std::string& current, const char* name)
 
 // After Finish: the progress dialog, then the "Solution Created" dialog, answered with OK;
 // an error log notice, should one come, is answered too. Gives the folder it names.
-std::string AnswerSuccessfulBuild(ToolDriver& d) {
+std::string AnswerSuccessfulBuild(ToolDriver& d, const CaseFolders& f) {
   HWND progress = d.WaitForDialog(kToolCaption, kProgressBar, 20000);
   if (d.Check(progress != nullptr, "the progress dialog")) {
     Sleep(500);
@@ -159,6 +159,8 @@ std::string AnswerSuccessfulBuild(ToolDriver& d) {
   if (HWND notice = d.WaitForDialog(kToolCaption, kNoticeText, 3000)) {
     d.Shot(notice, "error-log-notice");
     PostMessageA(notice, WM_COMMAND, IDOK, 0);
+    d.WaitUntil([&] { return !IsWindow(notice); }, 5000);
+    std::fprintf(stderr, "error log:\n%s\n", ReadWholeFile(f.tool + "Error Log.txt").c_str());
   }
   return folder;
 }
@@ -177,11 +179,11 @@ void RuntimeWithRename(ToolDriver& d, const CaseFolders& f) {
   if (!d.WaitForPage(kWelcomeTitle, 30000)) {
     return;
   }
-  d.Check(d.ButtonEnabled(PSBTN_NEXT) && !d.ButtonEnabled(PSBTN_BACK), "welcome: Next only");
+  d.Check(d.ButtonIs(PSBTN_NEXT, true) && d.ButtonIs(PSBTN_BACK, false), "welcome: Next only");
   d.Click(kCheck1);
   d.Press(PSBTN_NEXT);
   d.WaitForPage(kCustomizeTitle);
-  d.Check(!d.ButtonEnabled(PSBTN_NEXT), "customize: Next disabled with nothing checked");
+  d.Check(d.ButtonIs(PSBTN_NEXT, false), "customize: Next disabled with nothing checked");
   d.Click(kCheck1);
   d.Check(!d.Enabled(kCheck6), "a runtime disables the extension choice");
   d.Click(kCheck3);
@@ -201,9 +203,9 @@ void RuntimeWithRename(ToolDriver& d, const CaseFolders& f) {
   d.WaitForPage(kRuntimeTitle);
   d.Check(d.Text(kEdit1) == "Sales Solution", "derived runtime name: " + d.Text(kEdit1));
   d.Type(kEdit2, "12345");
-  d.Check(!d.ButtonEnabled(PSBTN_NEXT), "a 5-character key disables Next");
+  d.Check(d.ButtonIs(PSBTN_NEXT, false), "a 5-character key disables Next");
   d.Type(kEdit2, "secret7");
-  d.Check(d.ButtonEnabled(PSBTN_NEXT), "a 7-character key enables Next");
+  d.Check(d.ButtonIs(PSBTN_NEXT, true), "a 7-character key enables Next");
   d.Press(PSBTN_NEXT);
   d.WaitForPage(kExtensionTitle);
   d.Check(d.Text(kEdit1) == "USR", "the extension starts as USR");
@@ -212,9 +214,9 @@ void RuntimeWithRename(ToolDriver& d, const CaseFolders& f) {
   d.Check(d.Text(1073).find("\"Sales Solution Folder\"") != std::string::npos,
           "the folder note names the folder: " + d.Text(1073));
   d.Type(kEdit1, f.out.c_str());
-  d.Check(d.ButtonEnabled(PSBTN_FINISH), "an existing folder enables Finish");
+  d.Check(d.ButtonIs(PSBTN_FINISH, true), "an existing folder enables Finish");
   d.Press(PSBTN_FINISH);
-  const std::string shown = AnswerSuccessfulBuild(d);
+  const std::string shown = AnswerSuccessfulBuild(d, f);
   d.Check(shown == f.out + "Sales Solution Folder\\", "the dialog names the folder: " + shown);
   d.Check(d.WaitForExit(30000) == 1, "a built solution ends the tool with 1");
 
@@ -271,7 +273,7 @@ void KioskAndMenuName(ToolDriver& d, const CaseFolders& f) {
   d.Press(PSBTN_NEXT);
   d.WaitForPage(kLocationTitle);
   d.Press(PSBTN_FINISH);
-  AnswerSuccessfulBuild(d);
+  AnswerSuccessfulBuild(d, f);
   d.Check(d.WaitForExit(30000) == 1, "a built solution ends the tool with 1");
   const std::string options = ReadWholeFile(f.tool + "Sales Solution Options.txt");
   for (const char* line :
@@ -301,11 +303,11 @@ void PlainPath(ToolDriver& d, const CaseFolders& f) {
   d.Press(PSBTN_NEXT);
   d.WaitForPage(kLocationTitle);
   d.Type(kEdit1, (f.out + "missing").c_str());
-  d.Check(!d.ButtonEnabled(PSBTN_FINISH), "a folder that does not exist disables Finish");
+  d.Check(d.ButtonIs(PSBTN_FINISH, false), "a folder that does not exist disables Finish");
   d.Shot(d.Wizard(), "location-missing");
   d.Type(kEdit1, f.out.c_str());
   d.Press(PSBTN_FINISH);
-  AnswerSuccessfulBuild(d);
+  AnswerSuccessfulBuild(d, f);
   d.Check(d.WaitForExit(30000) == 1, "a built solution ends the tool with 1");
   const std::string options = ReadWholeFile(f.tool + "Sales Solution Options.txt");
   CheckHolds(d, options, "Remove Access=1\r\n", "the options file");
@@ -333,7 +335,7 @@ void RefusedExtension(ToolDriver& d, const CaseFolders& f) {
   d.Press(PSBTN_NEXT);
   d.WaitForPage(kExtensionTitle);
   d.Type(kEdit1, "Ex");
-  d.Check(!d.ButtonEnabled(PSBTN_NEXT), "two characters disable Next");
+  d.Check(d.ButtonIs(PSBTN_NEXT, false), "two characters disable Next");
   d.Type(kEdit1, "Exe");
   d.Press(PSBTN_NEXT);
   d.AnswerCaution("The extension you selected is used by Windows or another application.");
@@ -362,10 +364,10 @@ void DuplicateName(ToolDriver& d, const CaseFolders& f) {
   d.Click(kCheck3);
   d.Press(PSBTN_NEXT);
   d.WaitForPage(kFilesTitle);
-  d.Check(d.ButtonEnabled(PSBTN_NEXT), "two different files enable Next");
+  d.Check(d.ButtonIs(PSBTN_NEXT, true), "two different files enable Next");
   d.DoubleClickLine(kFileList, 0);
   RenameInDialog(d, "Sales.qb5", "ORDERS.qb5");
-  d.Check(!d.ButtonEnabled(PSBTN_NEXT), "a duplicate output name disables Next");
+  d.Check(d.ButtonIs(PSBTN_NEXT, false), "a duplicate output name disables Next");
   d.Shot(d.Wizard(), "files-duplicate");
   d.ChooseLine(kFileList, 0);
   d.PostClick(kButton3);
@@ -382,8 +384,7 @@ void DuplicateName(ToolDriver& d, const CaseFolders& f) {
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     d.WaitUntil([&] { return !IsWindow(dialog); }, 10000);
   }
-  d.Check(d.WaitUntil([&] { return d.ButtonEnabled(PSBTN_NEXT); }, 5000),
-          "renaming back enables Next");
+  d.Check(d.ButtonIs(PSBTN_NEXT, true), "renaming back enables Next");
   d.Check(d.Line(kFileList, 0).rfind("Sales.qb5\t\t", 0) == 0,
           "its own name takes the rename back: " + d.Line(kFileList, 0));
   d.ChooseLine(kFileList, 1);
@@ -418,7 +419,7 @@ void FailedBuildReturns(ToolDriver& d, const CaseFolders& f) {
   CloseHandle(lock);
   d.WaitForPage(kLocationTitle, 20000);
   d.Check(d.Text(kEdit1) == f.out, "the location field keeps its text: " + d.Text(kEdit1));
-  d.Check(d.ButtonEnabled(PSBTN_FINISH), "Finish can be pressed again");
+  d.Check(d.ButtonIs(PSBTN_FINISH, true), "Finish can be pressed again");
 
   d.Press(PSBTN_FINISH);
   HWND progress = d.WaitForDialog(kToolCaption, kProgressBar, 20000);
@@ -429,10 +430,10 @@ void FailedBuildReturns(ToolDriver& d, const CaseFolders& f) {
   d.WaitForPage(kLocationTitle, 30000);
   d.Check(d.WaitForDialog("Caution", 0, 1500) == nullptr, "a cancelled build shows no message");
   d.Check(CountEntries(f.out) == 0, "the cancelled build removed its folder");
-  d.Check(d.ButtonEnabled(PSBTN_FINISH), "Finish can be pressed after a cancel");
+  d.Check(d.ButtonIs(PSBTN_FINISH, true), "Finish can be pressed after a cancel");
 
   d.Press(PSBTN_FINISH);
-  AnswerSuccessfulBuild(d);
+  AnswerSuccessfulBuild(d, f);
   d.Check(d.WaitForExit(30000) == 1, "the third build ends the tool with 1");
   d.Check(Exists(f.out + "Sales Solution Folder\\Sales.qb5"), "the third build made the folder");
   d.Check(CountEntries(f.out) == 1, "one solution folder");

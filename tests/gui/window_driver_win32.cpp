@@ -214,10 +214,13 @@ int ToolDriver::LineCount(int control) {
 }
 
 std::string ToolDriver::Line(int control, int line) {
-  char text[1024] = {};
+  // Read as wide text: that is the form in which a list's line crosses into another process.
   // Lines are read whole; this driver's lines stay far below the buffer's size.
-  SendMessageA(GetDlgItem(Page(), control), LB_GETTEXT, static_cast<WPARAM>(line),
-               reinterpret_cast<LPARAM>(text));
+  wchar_t wide[1024] = {};
+  SendMessageW(GetDlgItem(Page(), control), LB_GETTEXT, static_cast<WPARAM>(line),
+               reinterpret_cast<LPARAM>(wide));
+  char text[1024] = {};
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
   return text;
 }
 
@@ -245,6 +248,10 @@ bool ToolDriver::ButtonEnabled(int button) {
   return control != nullptr && IsWindowVisible(control) && IsWindowEnabled(control);
 }
 
+bool ToolDriver::ButtonIs(int button, bool enabled) {
+  return WaitUntil([&] { return ButtonEnabled(button) == enabled; }, 3000);
+}
+
 bool ToolDriver::Check(bool condition, const std::string& what) {
   if (!condition) {
     ++failures;
@@ -255,6 +262,7 @@ bool ToolDriver::Check(bool condition, const std::string& what) {
 
 // The window's part of the screen, read back from the display, as a PNG in the shot folder.
 bool ToolDriver::Shot(HWND window, const std::string& what) {
+  Sleep(250);  // the tool repaints what the last message changed
   RECT box = {};
   if (window == nullptr || !GetWindowRect(window, &box)) {
     return false;
@@ -275,10 +283,8 @@ bool ToolDriver::Shot(HWND window, const std::string& what) {
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  // The window's own rendering first; where the platform cannot print a window, the screen.
-  if (!PrintWindow(window, memory, 0)) {
-    BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
-  }
+  // What the display shows: printing a window of another process draws nothing under Wine.
+  BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
   GdiFlush();
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
   const auto* pixels = static_cast<const uint8_t*>(bits);

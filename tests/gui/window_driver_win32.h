@@ -47,6 +47,9 @@ class ToolDriver {
   // The wizard's buttons: PSBTN_BACK, PSBTN_NEXT, PSBTN_FINISH, PSBTN_CANCEL.
   void Press(int button);
   bool ButtonEnabled(int button);
+  // Button states that pages set are applied when the tool's message loop next runs: waits
+  // up to three seconds for the state.
+  bool ButtonIs(int button, bool enabled);
 
   bool Shot(HWND window, const std::string& what);
   bool Check(bool condition, const std::string& what);
