@@ -26,6 +26,9 @@ constexpr int16_t kLastRuntimePhase = 22;
 
 void SetPhase(int16_t phase) {
   Build().phase = phase;
+  if (Build().phaseObserver != nullptr) {
+    Build().phaseObserver(phase);
+  }
 }
 
 void FillStampValues(RuntimeStampValues* values) {

@@ -15,6 +15,8 @@ enum : int16_t { kBuildProgressCopy = 1, kBuildProgressUpdate = 2 };
 
 using BuildClock = uint32_t (*)();
 using CancelSource = bool (*)();
+// Told each phase number as a step sets it (benchmarks time the phases with it).
+using PhaseObserver = void (*)(int16_t phase);
 
 struct BuildState {
   // 0 until the first build step sets it; keeps the last value set.
@@ -25,12 +27,13 @@ struct BuildState {
   BuildClock clock = nullptr;
   // Null: the platform's own check (the Escape key, natively also SIGINT).
   CancelSource cancelSource = nullptr;
+  PhaseObserver phaseObserver = nullptr;
   uint8_t copyBuffer[kCopyBlockSize] = {};
 };
 
 BuildState& Build();
-// Back to the state of a process that has run no build; keeps the substituted clock and
-// cancel source.
+// Back to the state of a process that has run no build; keeps the substituted clock,
+// cancel source and observer.
 void ResetBuildState();
 
 int16_t BuildCancelStatus();
