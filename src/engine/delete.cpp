@@ -125,6 +125,18 @@ bool ReleaseRun(OpenFileRecord* file, int32_t c, int32_t t) {
   return true;
 }
 
+// Whether the cursor stands on the opener of the directory 00 that directly follows the
+// opener its node begins with (the case of the further separator rule).
+bool OpensRightAfterFirstOpener(const Cursor* c) {
+  const BlockBuffer* node = c->node;
+  if (c->kind != kKindOpener || c->key[0] != 1 || c->key[1] != 0 || node->first > node->used) {
+    return false;
+  }
+  EntryShape first{};
+  return DecodeEntry(node->Data(), node->used, node->first, &first) && first.kind == kKindOpener &&
+         first.end == c->start;
+}
+
 }  // namespace
 
 bool RemoveRange(Cursor* cursor, bool upkeep) {
@@ -249,6 +261,10 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
   // such node is entered again once the deletion is done.
   int32_t matchedChildren[64];
   int matched = 0;
+  // Nodes that begin with the opener of K followed by the directory K/00 being deleted:
+  // their separators ran inside K/00 above and went with it, though they keep K.
+  int32_t zeroRuleNodes[64];
+  int zeroRule = 0;
   for (int round = 0;; ++round) {
     if (round > 63) {
       MarkDamaged(file);
@@ -256,6 +272,9 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
     }
     if (c->node->level > 0 && c->kind == kKindData && c->child != 0) {
       matchedChildren[matched++] = c->child;
+    }
+    if (OpensRightAfterFirstOpener(c)) {
+      zeroRuleNodes[zeroRule++] = c->block;
     }
     // a. Trim: the whole nodes between the two ends go at once, then both ends are cut.
     if (t.block != c->block) {
@@ -336,6 +355,17 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
     }
     if (node->level >= 0 && node->used >= node->first && NodeHeaderSound(node) &&
         !InsertSeparator(file, matchedChildren[i])) {
+      return false;
+    }
+  }
+  for (int i = 0; i < zeroRule; ++i) {
+    BlockBuffer* node = GetBlock(file, zeroRuleNodes[i]);
+    if (node == nullptr) {
+      MarkDamaged(file);
+      return false;
+    }
+    if (node->level >= 0 && NodeHeaderSound(node) && node->used >= node->first &&
+        (!RemoveSeparator(file, zeroRuleNodes[i]) || !InsertSeparator(file, zeroRuleNodes[i]))) {
       return false;
     }
   }

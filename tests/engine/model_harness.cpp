@@ -1,6 +1,7 @@
 #include "engine/model_harness.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,7 +120,10 @@ class Runner {
     }
     std::memset(&spec_, 0, sizeof spec_);
     char name[64];
-    std::snprintf(name, sizeof name, "model-%u.qb5", config_.seed);
+    // The clock's low digits keep runs of the same seed in parallel apart.
+    const auto tag = static_cast<unsigned>(
+        std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007);
+    std::snprintf(name, sizeof name, "model-%u-%u.qb5", config_.seed, tag);
     spec_.name[0] = static_cast<uint8_t>(std::strlen(name));
     std::memcpy(spec_.name + 1, name, std::strlen(name));
     std::snprintf(spec_.directory, sizeof spec_.directory, "%s", config_.directory.c_str());
@@ -129,13 +133,17 @@ class Runner {
     }
     model_[Path{std::string()}] = ModelEntry{false, std::string("\0VORM3016AUG95", 14)};
     const char* dumpStep = std::getenv("ZUZ_MODEL_DUMP_STEP");
+    // Diagnosis: a full comparison after every step from this one on.
+    const char* from = std::getenv("ZUZ_MODEL_CHECK_FROM");
+    const int64_t checkFrom = from != nullptr ? std::atoll(from) : -1;
     for (step_ = 0; step_ < config_.operations && result_.failure.empty(); ++step_) {
       if (dumpStep != nullptr && std::atoll(dumpStep) == step_) {
         std::fprintf(stderr, "==== before step %lld\n", static_cast<long long>(step_));
         DumpTree();
       }
       OneOperation();
-      if (result_.failure.empty() && (step_ + 1) % config_.checkEvery == 0) {
+      if (result_.failure.empty() &&
+          ((step_ + 1) % config_.checkEvery == 0 || (checkFrom >= 0 && step_ >= checkFrom))) {
         CheckAll();
       }
     }
