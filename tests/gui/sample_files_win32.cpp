@@ -61,7 +61,7 @@ bool MakeSampleDatabase(const std::string& folder, const std::string& name,
     const std::string scriptId = {2, 1, scripts[i].first};
     const std::string listKey = {6, 1, 17, 1, 3, 1, static_cast<char>(i + 1)};
     LocalPut(id, Bytes(listKey), Bytes(scriptId), nullptr);
-    const std::string nameKey = {9, 1, 17, 1, 5, 1, scripts[i].first, 1, 1};
+    const std::string nameKey = {8, 1, 17, 1, 5, 1, scripts[i].first, 1, 1};
     const std::string counted = static_cast<char>(scripts[i].second.size()) + scripts[i].second;
     LocalPut(id, Bytes(nameKey), Bytes(counted), nullptr);
   }

@@ -170,7 +170,18 @@ void ToolDriver::PostClick(int control) {
 }
 
 void ToolDriver::Type(int control, const char* text) {
-  SendMessageA(GetDlgItem(Page(), control), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  HWND field = GetDlgItem(Page(), control);
+  if ((GetWindowLongA(field, GWL_STYLE) & ES_MULTILINE) == 0) {
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    return;
+  }
+  // A multi-line field reports no change for a text set from outside, so the text is
+  // typed over the selected old one key by key, as a user types it.
+  SendMessageA(field, EM_SETSEL, 0, -1);
+  SendMessageA(field, WM_CLEAR, 0, 0);
+  for (const char* c = text; *c != 0; ++c) {
+    SendMessageA(field, WM_CHAR, static_cast<unsigned char>(*c), 1);
+  }
 }
 
 std::string ToolDriver::Text(int control) {
