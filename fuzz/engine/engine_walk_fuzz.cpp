@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/vorm.h"
@@ -28,7 +29,10 @@ bool StartEngineOnce() {
     if (!InitCachePart1() || !InitVORM(200) || !InitCachePart2()) {
       return false;
     }
-    const std::string dir = "/tmp/";
+    std::string dir = std::filesystem::temp_directory_path().string();
+    if (dir.empty() || dir.back() != kPathSeparator) {
+      dir += kPathSeparator;
+    }
     const std::string name = "zuz-fuzz-" + std::to_string(getpid()) + ".qb5";
     OSSetStr(gSpec.name, name.c_str());
     std::snprintf(gSpec.directory, sizeof gSpec.directory, "%s", dir.c_str());
