@@ -55,6 +55,9 @@ TEST_F(Navigation, OptionsDecideThePathForwardAndBack) {
 }
 
 TEST_F(Navigation, WelcomeBoxIsKeptAndTheNextStartSkipsTheWelcomePage) {
+  // The Windows build keeps the setting in the test run's registry, shared by its tests:
+  // start from the default and leave it there.
+  WriteSettingDword("ShowWelcome", 1);
   ASSERT_TRUE(Start());
   wizard_.Open(kWelcomePage);
   EXPECT_EQ(wizard_.Current().buttons, WizardButtons::kNextOnly);
@@ -74,6 +77,7 @@ TEST_F(Navigation, WelcomeBoxIsKeptAndTheNextStartSkipsTheWelcomePage) {
   ASSERT_TRUE(wizard_.Back());
   EXPECT_EQ(wizard_.current, kWelcomePage);
   EXPECT_TRUE(wizard_.Current()[IDC_CHECK_1].checked);
+  WriteSettingDword("ShowWelcome", 1);
 }
 
 TEST_F(Navigation, CustomizeEnablingRulesAndButtons) {

@@ -16,8 +16,16 @@ constexpr int32_t kMenuBox = IDC_CHECK_3;
 constexpr int32_t kMenuField = IDC_EDIT_1;
 
 std::string LogText(const std::string& folder) {
-  std::ifstream in(folder + "Error Log.txt", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string text;
+  if (FILE* in = std::fopen((folder + "Error Log.txt").c_str(), "rb")) {
+    char block[512];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, in)) > 0) {
+      text.append(block, got);
+    }
+    std::fclose(in);
+  }
+  return text;
 }
 }  // namespace
 

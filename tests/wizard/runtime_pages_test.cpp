@@ -138,7 +138,7 @@ TEST_F(RuntimePages, LocationEnablesFinishOnlyForAnExistingFolder) {
       {Dir().string(), WizardButtons::kBackFinish},
       {Dir().string() + "x", WizardButtons::kBackDisabledFinish},
       {"", WizardButtons::kBackDisabledFinish},
-      {std::string(1, kPathSeparator), WizardButtons::kBackFinish},
+      {Dir().root_path().string(), WizardButtons::kBackFinish},  // a drive root
   };
   for (const Case& c : cases) {
     page.Type(kLocationField, c.typed);
