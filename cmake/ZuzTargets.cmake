@@ -6,11 +6,12 @@ set(ZUZ_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conver
 if(ZUZ_WERROR)
   list(APPEND ZUZ_WARNINGS -Werror)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
-    # GCC 12's object-size warnings fire on std::vector and std::string inlined at -O2 with
-    # bounds it cannot see through; they stay visible as warnings, and the sanitizer build is
-    # what proves our bounds.
+    # GCC 12's object-size and null-dereference warnings fire on std::vector, std::string and
+    # the stream buffers inlined at -O2 and above, on paths it cannot rule out; they stay
+    # visible as warnings, and the sanitizer build is what proves our bounds and pointers.
     list(APPEND ZUZ_WARNINGS -Wno-error=array-bounds -Wno-error=stringop-overflow
-                             -Wno-error=stringop-overread -Wno-error=restrict)
+                             -Wno-error=stringop-overread -Wno-error=restrict
+                             -Wno-error=null-dereference)
   endif()
 endif()
 
