@@ -27,8 +27,8 @@ TEST_F(BuildDriver, TemporaryNamesCarryTheIndexInEightDigits) {
 }
 
 TEST_F(BuildDriver, TheBarSplitsItsRangeBetweenThePhases) {
-  ASSERT_EQ(AppendSolutionFile("/d/A.qb5"), kNoErr);
-  ASSERT_EQ(AppendSolutionFile("/d/B.qb5"), kNoErr);
+  ASSERT_EQ(AppendSolutionFile((folder_ + "A.qb5").c_str()), kNoErr);
+  ASSERT_EQ(AppendSolutionFile((folder_ + "B.qb5").c_str()), kNoErr);
   EXPECT_EQ(BuildProgressPosition(kBuildProgressCopy, 1), 25);
   EXPECT_EQ(BuildProgressPosition(kBuildProgressCopy, 2), 50);
   EXPECT_EQ(BuildProgressPosition(kBuildProgressUpdate, 1), 75);

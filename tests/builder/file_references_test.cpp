@@ -28,8 +28,9 @@ class FileReferences : public BuildStepTest {
   void SetUp() override {
     BuildStepTest::SetUp();
     CreateDatabase();
-    for (const char* path : {"/d/Sales.qb5", "/d/Stock.qb5"}) {
-      ASSERT_EQ(AppendSolutionFile(path), kNoErr);
+    for (const char* name : {"Sales.qb5", "Stock.qb5"}) {
+      const std::string path = folder_ + name;
+      ASSERT_EQ(AppendSolutionFile(path.c_str()), kNoErr);
     }
     SetPrimaryFile(0);
     OSSetStr(fileName_, "Test.qb5");

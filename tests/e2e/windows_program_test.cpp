@@ -6,7 +6,10 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "build_test_env.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -99,6 +102,40 @@ TEST_F(WindowsProgram, BuildsUnattendedAndItsRuntimeChecksOut) {
       << report;
   EXPECT_NE(report.find("Check: ok"), std::string::npos) << report;
   ExpectUserFilesUnchanged();
+}
+
+// What the progress dialog shows while the copy runs, read from its controls at each cancel
+// check of the copy phase (one per copied block).
+struct ProgressSeen {
+  bool dialog = false;
+  bool animation = false;
+  std::string status;
+  LRESULT position = -1;
+};
+ProgressSeen seen;
+
+bool LookAtProgressDialog() {
+  HWND dialog = static_cast<HWND>(Shell().progressDialog);
+  if (Build().phase == 2 && dialog != nullptr && IsWindow(dialog)) {
+    seen.dialog = true;
+    seen.animation = GetDlgItem(dialog, IDC_PROGRESS_ANIMATION) != nullptr;
+    char text[256] = {};
+    GetDlgItemTextA(dialog, IDC_PAGE_TITLE, text, sizeof text);
+    seen.status = text;
+    seen.position = SendDlgItemMessageA(dialog, IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0);
+  }
+  return false;
+}
+
+TEST_F(WindowsProgram, TheProgressDialogShowsThePhaseAndTheBar) {
+  seen = ProgressSeen{};
+  SetCancelSource(LookAtProgressDialog);
+  ASSERT_EQ(RunBuild(""), kFinishBuilt);
+  EXPECT_TRUE(seen.dialog);
+  EXPECT_TRUE(seen.animation);
+  EXPECT_EQ(seen.status, "Copying files...");
+  EXPECT_EQ(seen.position, 50) << "three files without a runtime: the last copy started";
+  EXPECT_EQ(Shell().progressDialog, nullptr) << "destroyed after the build";
 }
 
 }  // namespace
