@@ -18,10 +18,13 @@ void ShowBuildError(void* owner, OSErr code) {
   char text[640];
   const int32_t number27or39 = code == kErrBadName ? IDS_PATH_TOO_LONG : IDS_BUILD_FAILED;
   const int32_t length = FormatResourceString(number27or39, text, 512, values, 2);
-  // A code with a known meaning is also said in words after the numbers.
+  // A code with a known meaning is also said in words, inside the closing parenthesis of
+  // the numbers: "(Phase 2, error -39: a file ended before ...)".
   const char* meaning = ResultCodeMeaning(code);
-  if (meaning != nullptr && length >= 0 && length < 512) {
-    std::snprintf(text + length, sizeof text - static_cast<size_t>(length), " %s", meaning);
+  if (meaning != nullptr && length > 0 && length < 512) {
+    const bool closes = text[length - 1] == ')';
+    const size_t at = static_cast<size_t>(closes ? length - 1 : length);
+    std::snprintf(text + at, sizeof text - at, closes ? ": %s)" : " (%s)", meaning);
   }
   ShowCautionMessage(owner, text);
 }

@@ -72,13 +72,12 @@ TEST_F(BuildDriver, TheErrorMessageGivesPhaseCodeAndMeaning) {
   ShowBuildError(nullptr, 12345);
   SetUserMessageSink(nullptr, nullptr);
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0].rfind("Caution|The solution could not be created. (Phase 2, error -39) ", 0),
-            0u)
-      << shown[0];
-  EXPECT_GT(shown[0].size(),
-            std::string("Caution|The solution could not be created. (Phase 2, error -39) ").size());
-  EXPECT_EQ(shown[1].rfind(
-                "Caution|The pathname of a solution file is too long. (Phase 0, error -37)", 0),
+  EXPECT_EQ(shown[0],
+            "Caution|The solution could not be created. (Phase 2, error -39: a file ended "
+            "before all its data could be read or written)");
+  EXPECT_EQ(shown[1].rfind("Caution|The pathname of a solution file is too long. (Phase 0, error "
+                           "-37: a file name or path is too long)",
+                           0),
             0u)
       << shown[1];
   EXPECT_EQ(shown[2], "Caution|The solution could not be created. (Phase 0, error 12345)");

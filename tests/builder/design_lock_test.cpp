@@ -123,4 +123,18 @@ TEST_F(DesignLock, ARecordLongerThanSixtySevenBytesIsChangedAndSummedWhole) {
   EXPECT_EQ(StoredCheck(), kAccessCheckSeed ^ 0x64020000u ^ 0x40000000u);
 }
 
+TEST_F(DesignLock, EveryRecordOfALongDirectoryIsReached) {
+  // More access records than one batch of keys, so the walk resumes after its last key.
+  constexpr int kRecords = 75;
+  for (int k = 1; k <= kRecords; ++k) {
+    PutAccessRecord(k, 36, static_cast<uint8_t>(k), 0xFF, 0);
+  }
+  ApplyDesignLock(Db());
+  for (int k = 1; k <= kRecords; ++k) {
+    const auto record = Get({23, 5, 5, k, 1});
+    ASSERT_TRUE(record);
+    EXPECT_EQ(static_cast<uint8_t>((*record)[0]), k + 1) << k;
+  }
+}
+
 }  // namespace

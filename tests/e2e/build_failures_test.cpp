@@ -35,7 +35,9 @@ TEST_F(BuildFailures, AFileThatWillNotOpenStopsBeforeAnythingIsCreated) {
   ASSERT_EQ(RunBuild("", false), 0);
   fs::remove(DataPath("Stock.qb5"));
   EXPECT_EQ(FinishSolution(nullptr), kFinishFailed);
-  EXPECT_EQ(OnlyMessage().rfind("The solution could not be created. (Phase 0, error -43)", 0), 0u)
+  EXPECT_EQ(OnlyMessage().rfind(
+                "The solution could not be created. (Phase 0, error -43: a file was not found)", 0),
+            0u)
       << OnlyMessage();
   EXPECT_TRUE(OutputEmpty());
 }
@@ -57,9 +59,10 @@ TEST_F(BuildFailures, ALocationWithoutRoomForTheFilesIsRefusedAsTooLong) {
   std::snprintf(Solution().location.directory, sizeof Solution().location.directory, "%s%c",
                 deep.string().c_str(), kPathSeparator);
   EXPECT_EQ(FinishSolution(nullptr), kFinishFailed);
-  EXPECT_EQ(
-      OnlyMessage().rfind("The pathname of a solution file is too long. (Phase 0, error -37)", 0),
-      0u)
+  EXPECT_EQ(OnlyMessage().rfind("The pathname of a solution file is too long. (Phase 0, error -37: "
+                                "a file name or path is too long)",
+                                0),
+            0u)
       << OnlyMessage();
   EXPECT_TRUE(fs::is_empty(deep));
 }
@@ -132,10 +135,10 @@ TEST_P(DamagedDatabase, FailsWithItsCodeAndLeavesNothing) {
 }
 
 const DamageCase kDamageCases[] = {
-    {"RootBlock", 2048, "(Phase 3, error 10021)"},
-    {"LeftmostLeaf", 3072, "(Phase 3, error 10021)"},
-    {"LastBlock", -1024, "(Phase 3, error 10001)"},
-    {"MiddleBlock", 8 * 1024, "(Phase 3, error 10001)"},
+    {"RootBlock", 2048, "(Phase 3, error 10021: a file is not a database)"},
+    {"LeftmostLeaf", 3072, "(Phase 3, error 10021: a file is not a database)"},
+    {"LastBlock", -1024, "(Phase 3, error 10001: a database file is damaged)"},
+    {"MiddleBlock", 8 * 1024, "(Phase 3, error 10001: a database file is damaged)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Blocks, DamagedDatabase, ::testing::ValuesIn(kDamageCases),
@@ -159,7 +162,10 @@ TEST_F(BuildFailures, ACopyThatFailsMidwayRemovesTheFolder) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(result, kFinishFailed);
-  EXPECT_EQ(OnlyMessage().rfind("The solution could not be created. (Phase 2, error -39)", 0), 0u)
+  EXPECT_EQ(OnlyMessage().rfind("The solution could not be created. (Phase 2, error -39: a file "
+                                "ended before all its data could be read or written)",
+                                0),
+            0u)
       << OnlyMessage();
   EXPECT_TRUE(OutputEmpty());
   ExpectUserFilesUnchanged();
