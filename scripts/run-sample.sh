@@ -47,7 +47,9 @@ echo "== $(basename "$folder") holds:"
 (cd "$folder" && ls -l | tail -n +2 | awk '{printf "  %10s  %s\n", $5, substr($0, index($0, $9))}')
 for db in "$folder"/*.USR; do
   name=$(basename "$db")
-  echo "== $name: version $("$bin/vormtool" version "$db"), options record [2, 77]:"
+  verdict=$("$bin/vormtool" check "$db" 2>&1 >/dev/null && echo sound || echo "damaged or unusable")
+  echo "== $name: version $("$bin/vormtool" version "$db"), vormtool check: $verdict"
+  echo "  options record [2, 77]:"
   echo "  $("$bin/vormtool" get "$db" 2,77)"
   echo "  references (name part, relative path):"
   "$bin/vormtool" dump "$db" | awk '
