@@ -6,7 +6,7 @@
 // next entry opens the directory named 00: the ordinary path (context, K, 00) as a data entry
 // would collide with a directory K/00 that other separators may already have made in the
 // parent level. When that directory exists there, the path goes on inside it, through every
-// directory 00 the node opens, to the first entry that is not one.
+// directory 00 the node opens, and ends with the smallest key inside the innermost one.
 #include <cstring>
 
 #include "engine/engine_failure.h"
@@ -26,9 +26,25 @@ void AppendByte(uint8_t* path, uint8_t byte) {
   Append(path, &byte, 1);
 }
 
-void AppendHighest(uint8_t* path) {
-  const uint8_t ff[2] = {0xFF, 0xFF};
-  Append(path, ff, 2);
+// The separator path of a node by the ordinary rule, except that a node beginning with a
+// closer gets the greatest key (63 bytes FF) after its context rather than FF FF: keys that
+// begin with FF FF and go on sort after FF FF, so only the longest key of FF bytes lies
+// beyond every entry of the directory that closes there.
+bool NodeSeparatorPath(BlockBuffer* node, uint8_t* path) {
+  if (!SeparatorPath(node, path) || path[0] > 250) {
+    return false;
+  }
+  EntryShape first{};
+  if (!DecodeEntry(node->Data(), node->used, node->first, &first)) {
+    return false;
+  }
+  if (first.kind == kKindCloser && path[0] >= 3) {
+    path[0] = static_cast<uint8_t>(path[0] - 3);  // the component FF FF
+    uint8_t greatest[kComponentMax];
+    std::memset(greatest, 0xFF, sizeof greatest);
+    Append(path, greatest, kComponentMax);
+  }
+  return true;
 }
 
 bool IsZeroOpener(const uint8_t* data, const EntryShape& shape) {
@@ -36,7 +52,7 @@ bool IsZeroOpener(const uint8_t* data, const EntryShape& shape) {
 }
 
 bool FitsPath(const uint8_t* path, int32_t more) {
-  return path[0] + more < kKeyPathBuffer;
+  return path[0] + more < 250;
 }
 
 // A cursor at position 1 of the root, searching the level `level` for `path`.
@@ -79,10 +95,10 @@ bool ApplyZeroDirectoryRule(OpenFileRecord* file, int32_t x, uint8_t* path) {
     return node != nullptr;
   }
   data = node->Data();
-  uint8_t q[kKeyPathBuffer];
+  uint8_t q[256];
   std::memcpy(q, context, static_cast<size_t>(context[0]) + 1);
   Append(q, data + first.keyPosition - 1, first.keyLength);
-  uint8_t ordinaryBase[kKeyPathBuffer];
+  uint8_t ordinaryBase[256];
   std::memcpy(ordinaryBase, q, static_cast<size_t>(q[0]) + 1);
   AppendByte(q, 0);
   Cursor cursor;
@@ -117,45 +133,29 @@ bool ApplyZeroDirectoryRule(OpenFileRecord* file, int32_t x, uint8_t* path) {
       break;
     }
   }
-  // The path runs through every directory 00 the node opens, to its first other entry.
+  // The path runs through every directory 00 the node opens and ends with the smallest key
+  // inside the innermost one. (Ending it with the node's next entry instead, as a closer's
+  // FF FF or a key, stops being a lower bound as soon as something smaller is put in front
+  // of that entry, which does not re-enter the node.)
   node = WritableNode(file, x);
   if (node == nullptr) {
     return false;
   }
   data = node->Data();
   std::memcpy(path, ordinaryBase, static_cast<size_t>(ordinaryBase[0]) + 1);
-  int32_t p = first.end;
-  for (;;) {
-    EntryShape shape{};
-    if (p > node->used || !FitsPath(path, 4)) {
-      // The node ends inside these directories and its right sibling goes on in them: the
-      // smallest key keeps the path a lower bound that sorts before the sibling's separator.
-      AppendByte(path, 0);
-      return true;
-    }
+  EntryShape shape{};
+  for (int32_t p = first.end; p <= node->used && FitsPath(path, 4); p = shape.end) {
     if (!DecodeEntry(data, node->used, p, &shape)) {
       MarkDamaged(file);
       return false;
     }
-    if (IsZeroOpener(data, shape)) {
-      AppendByte(path, 0);
-      p = shape.end;
-      continue;
+    if (!IsZeroOpener(data, shape)) {
+      break;
     }
-    if (shape.kind == kKindCloser) {
-      AppendHighest(path);
-    } else if (!FitsPath(path, shape.keyLength + 4)) {
-      AppendHighest(path);
-    } else {
-      uint8_t key[64];
-      CopyEntryKey(data, shape, key);
-      Append(path, key + 1, key[0]);
-      if (shape.kind == kKindOpener) {
-        AppendByte(path, 0);
-      }
-    }
-    return true;
+    AppendByte(path, 0);
   }
+  AppendByte(path, 0);
+  return true;
 }
 
 // Finds the entry of node x in the level above: from where its separator path leads, read
@@ -168,7 +168,7 @@ bool FindSeparatorOf(OpenFileRecord* file, int32_t x, Cursor* cursor) {
   }
   const int16_t level = node->level;
   uint8_t path[256];
-  if (!SeparatorPath(node, path) || path[0] >= kKeyPathBuffer) {
+  if (!NodeSeparatorPath(node, path)) {
     MarkDamaged(file);
     return false;
   }
@@ -293,7 +293,7 @@ bool InsertSeparator(OpenFileRecord* file, int32_t x) {
   const int32_t left = node->prev;
   const int16_t level = node->level;
   uint8_t path[256];
-  if (!SeparatorPath(node, path) || path[0] >= kKeyPathBuffer) {
+  if (!NodeSeparatorPath(node, path)) {
     MarkDamaged(file);
     return false;
   }

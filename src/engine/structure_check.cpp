@@ -187,8 +187,8 @@ class Checker {
   // that is not one (a closer counts as the key FF FF).
   bool FirstContentPath(int32_t b, Path* path) {
     BlockBuffer* node = Block(b);
-    if (node == nullptr) {
-      return false;
+    if (node == nullptr || !NodeHeaderSound(node)) {
+      return false;  // CheckLevel reports the header
     }
     const uint8_t* data = node->Data();
     EntryShape s{};
@@ -204,7 +204,7 @@ class Checker {
         return false;
       }
       if (s.kind == kKindCloser) {
-        path->push_back("\xff\xff");
+        path->push_back(std::string(63, '\xff'));  // beyond every key of the directory
         return true;
       }
       path->push_back(KeyOf(data, s));
@@ -221,7 +221,7 @@ class Checker {
   // The path of a node's last data entry or opener, with the directories open there.
   bool LastEntryPath(int32_t b, Path* path) {
     BlockBuffer* node = Block(b);
-    if (node == nullptr) {
+    if (node == nullptr || !NodeHeaderSound(node)) {
       return false;
     }
     const uint8_t* data = node->Data();
