@@ -285,12 +285,19 @@ void KioskAndMenuName(ToolDriver& d, const CaseFolders& f) {
 }
 
 // No runtime, kiosk mode or custom menus: the primary file and runtime pages are skipped.
+// The setting says to skip the welcome page, which Back still shows with its box checked.
 void PlainPath(ToolDriver& d, const CaseFolders& f) {
   MakeSampleDatabase(f.data, "Sales.qb5");
+  const DWORD skip = 0;
+  RegSetKeyValueA(HKEY_CURRENT_USER, kSettingsKey, "ShowWelcome", REG_DWORD, &skip, sizeof skip);
   d.Start(f.program, f.data + "Sales.qb5");
-  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+  if (!d.WaitForPage(kCustomizeTitle, 30000)) {
     return;
   }
+  d.Press(PSBTN_BACK);
+  d.WaitForPage(kWelcomeTitle);
+  d.Check(d.Checked(kCheck1), "the welcome box shows the stored choice");
+  d.Click(kCheck1);
   d.Press(PSBTN_NEXT);
   d.WaitForPage(kCustomizeTitle);
   d.Click(kCheck4);

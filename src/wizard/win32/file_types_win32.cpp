@@ -18,7 +18,8 @@ FileTypeAnswer LookUpPlatformFileType(const char* extension, char* type, int32_t
   const LONG read =
       RegQueryValueExA(key, nullptr, nullptr, &kind, reinterpret_cast<BYTE*>(value), &size);
   RegCloseKey(key);
-  if (read != ERROR_SUCCESS || (kind != REG_SZ && kind != REG_EXPAND_SZ)) {
+  // Whatever its type, a default value that can be read names the extension's owner.
+  if (read != ERROR_SUCCESS) {
     return FileTypeAnswer::kNoDefault;
   }
   value[size < sizeof value ? size : sizeof value - 1] = 0;
