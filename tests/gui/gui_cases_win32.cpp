@@ -44,6 +44,9 @@ enum : int {
   kCombo2 = 1062,
   kProgressBar = 1082,
   kNoticeText = 1190,
+  // The open-file dialog's file name field and file type list.
+  kFileNameField = 0x47C,
+  kFileTypeList = 0x470,
 };
 
 struct CaseFolders {
@@ -309,6 +312,16 @@ void PlainPath(ToolDriver& d, const CaseFolders& f) {
   d.WaitForPage(kFilesTitle);
   d.Press(PSBTN_NEXT);
   d.WaitForPage(kLocationTitle);
+  // The folder browser, cancelled, changes nothing.
+  const std::string before = d.Text(kEdit1);
+  d.PostClick(kButton1);
+  HWND browser = d.WaitForDialog("", 0, 15000, true, d.Wizard());
+  if (d.Check(browser != nullptr, "the folder browser")) {
+    d.Shot(browser, "browse");
+    PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
+    d.WaitUntil([&] { return !IsWindow(browser); }, 10000);
+  }
+  d.Check(d.Text(kEdit1) == before, "a cancelled browser leaves the location");
   d.Type(kEdit1, (f.out + "missing").c_str());
   d.Check(d.ButtonIs(PSBTN_FINISH, false), "a folder that does not exist disables Finish");
   d.Shot(d.Wizard(), "location-missing");
@@ -397,6 +410,24 @@ void DuplicateName(ToolDriver& d, const CaseFolders& f) {
   d.ChooseLine(kFileList, 1);
   d.Click(kButton2);
   d.Check(d.LineCount(kFileList) == 1, "Remove takes the line out");
+
+  // The open-file dialog, with the program's filter, adds the file back.
+  d.PostClick(kButton1);
+  HWND open = d.WaitForDialog("Add File", 0, 15000);
+  if (d.Check(open != nullptr, "the Add File dialog")) {
+    d.Shot(open, "add-file");
+    wchar_t wide[128] = {};
+    SendMessageW(GetDlgItem(open, kFileTypeList), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(wide));
+    char filter[128] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, filter, sizeof filter, nullptr, nullptr);
+    d.Check(std::string(filter) == "Quillbase Files (*.QB5)", std::string("the filter: ") + filter);
+    const std::string orders = f.data + "Orders.qb5";
+    SendMessageA(GetDlgItem(open, kFileNameField), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(orders.c_str()));
+    PostMessageA(open, WM_COMMAND, IDOK, 0);
+    d.WaitUntil([&] { return !IsWindow(open); }, 10000);
+  }
+  d.Check(d.WaitUntil([&] { return d.LineCount(kFileList) == 2; }, 5000), "Add File adds it");
   d.Press(PSBTN_CANCEL);
   d.Check(d.WaitForExit(20000) == 0, "a cancelled wizard ends the tool with 0");
 }

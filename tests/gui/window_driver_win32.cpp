@@ -21,6 +21,7 @@ struct WindowSearch {
   const char* caption;
   bool prefix;
   int control;
+  HWND exclude;
   HWND found;
 };
 
@@ -28,7 +29,7 @@ BOOL CALLBACK ConsiderWindow(HWND window, LPARAM context) {
   auto* search = reinterpret_cast<WindowSearch*>(context);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
-  if (owner != search->processId || !IsWindowVisible(window)) {
+  if (owner != search->processId || !IsWindowVisible(window) || window == search->exclude) {
     return TRUE;
   }
   char caption[256] = {};
@@ -132,8 +133,9 @@ bool ToolDriver::WaitForPage(const char* title, DWORD milliseconds) {
   return true;
 }
 
-HWND ToolDriver::WaitForDialog(const char* caption, int control, DWORD milliseconds, bool prefix) {
-  WindowSearch search = {processId, caption, prefix, control, nullptr};
+HWND ToolDriver::WaitForDialog(const char* caption, int control, DWORD milliseconds, bool prefix,
+                               HWND exclude) {
+  WindowSearch search = {processId, caption, prefix, control, exclude, nullptr};
   WaitUntil(
       [&] {
         search.found = nullptr;

@@ -28,7 +28,8 @@ class ToolDriver {
 
   // A top-level window of the tool with this caption (prefix when `prefix`) that holds
   // control `control` (0: any); null when none appears in time.
-  HWND WaitForDialog(const char* caption, int control, DWORD milliseconds, bool prefix = false);
+  HWND WaitForDialog(const char* caption, int control, DWORD milliseconds, bool prefix = false,
+                     HWND exclude = nullptr);
   // Waits for a "Caution" box, checks its text holds `expected`, saves it and presses OK.
   bool AnswerCaution(const char* expected, DWORD milliseconds = 15000);
 
