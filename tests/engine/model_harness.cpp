@@ -464,6 +464,20 @@ class Runner {
 
   void OneOperation() {
     const uint32_t r = Below(1000);
+    if (step_ < config_.growthOperations) {
+      if (r < 850) {
+        Put();
+      } else if (r < 870) {
+        BigPut();
+      } else if (r < 900) {
+        MakeDirectory();
+      } else if (r < 960) {
+        Delete(false);
+      } else {
+        CheckSomeLookups();
+      }
+      return;
+    }
     const bool crowded = static_cast<int32_t>(model_.size()) > config_.maxEntries;
     if (r < (crowded ? 250u : 450u)) {
       Put();

@@ -12,9 +12,10 @@
 struct ModelRunConfig {
   uint32_t seed = 1;
   int64_t operations = 2000;
-  int32_t checkEvery = 50;    // full comparison after this many operations
-  int32_t maxEntries = 4000;  // above this, deletions are favoured so the tree breathes
-  std::string directory;      // where the database file is made (ends with a separator)
+  int32_t checkEvery = 50;       // full comparison after this many operations
+  int32_t maxEntries = 4000;     // above this, deletions are favoured so the tree breathes
+  int64_t growthOperations = 0;  // the first ones mostly put, so that the tree grows deep
+  std::string directory;         // where the database file is made (ends with a separator)
 };
 
 struct ModelRunResult {

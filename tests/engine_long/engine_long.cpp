@@ -1,6 +1,7 @@
 // The long run of the model-based random test. Arguments: number of seeds (from 1), operations
 // per seed, and the entry count above which deletions are favoured (larger gives deeper
-// trees), and the operations between full comparisons. Prints one line per seed and exits 1 at the
+// trees), the operations between full comparisons, and how many operations first mostly put
+// (a deep tree before the mixed run). Prints one line per seed and exits 1 at the
 // first difference from the model.
 #include <chrono>
 #include <cstdio>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     config.seed = 1000 + seed;
     config.operations = operations;
     config.checkEvery = argc > 4 ? std::atoi(argv[4]) : 5000;
+    config.growthOperations = argc > 5 ? std::atoll(argv[5]) : 0;
     config.maxEntries = maxEntries;
     config.directory = dir;
     const auto start = std::chrono::steady_clock::now();
