@@ -25,6 +25,22 @@ constexpr int32_t kFileListBox = IDC_LIST_1;
 // A line holds a name and a renamed name of at most 255 characters and a path of at most
 // 259, with two tabs between them.
 constexpr int32_t kLineCapacity = 800;
+// A renamed-name slot holds its length, the characters and a zero byte in 256 bytes: the
+// rename field allows 255 characters, so the last one is given up.
+constexpr size_t kRenamedCapacity = 254;
+
+void StoreRenamedName(int32_t index, const char* name) {
+  size_t length = std::strlen(name);
+  length = length < kRenamedCapacity ? length : kRenamedCapacity;
+  RenamedName* names = LockRenamedNames();
+  names[index].text[0] = static_cast<uint8_t>(length);
+  std::memcpy(names[index].text + 1, name, length);
+  names[index].text[length + 1] = 0;
+  UnlockRenamedNames();
+  if (length > 0) {
+    Solution().renameFiles = 1;
+  }
+}
 
 struct FileLine {
   char name[kPathBufferSize];
@@ -134,14 +150,7 @@ void StoreFileList(PagePort& port) {
     entry.directory[folderLength] = 0;
     entry.owner[8] = 1;
     UnlockEntries();
-    RenamedName* names = LockRenamedNames();
-    const size_t renamedLength = std::strlen(parts.renamed);
-    names[i].text[0] = static_cast<uint8_t>(renamedLength);
-    std::memcpy(names[i].text + 1, parts.renamed, renamedLength + 1);
-    UnlockRenamedNames();
-    if (renamedLength > 0) {
-      Solution().renameFiles = 1;
-    }
+    StoreRenamedName(i, parts.renamed);
   }
   SetPrimaryFile(Solution().primaryIndex);
 }
@@ -238,14 +247,7 @@ void RenameSelectedFile(PagePort& port) {
   if (selected >= Solution().fileCount) {
     return;
   }
-  const size_t newLength = std::strlen(newName);
-  RenamedName* names = LockRenamedNames();
-  names[selected].text[0] = static_cast<uint8_t>(newLength);
-  std::memcpy(names[selected].text + 1, newName, newLength + 1);
-  UnlockRenamedNames();
-  if (newLength > 0) {
-    Solution().renameFiles = 1;
-  }
+  StoreRenamedName(selected, newName);
 }
 
 int32_t HandleFilesPage(PagePort& port, const PageEvent& event) {

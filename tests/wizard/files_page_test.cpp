@@ -129,6 +129,18 @@ TEST_F(FilesPage, RenameDialogCleansAndAdaptsTheName) {
   }
 }
 
+TEST_F(FilesPage, ALongestNewNameFitsItsSlot) {
+  const std::string sales = MakeDatabase("Sales.qb5");
+  ASSERT_TRUE(Start({sales}));
+  FakePage& page = OpenPage();
+  page.Choose(kList, 0);
+  page.renameUser = TypeName(std::string(255, 'n'));
+  page.Press(kRenameButton);
+  EXPECT_EQ(RenamedNameOf(0), std::string(254, 'n'));
+  page.Send(PageEventKind::kLeaving);
+  EXPECT_EQ(RenamedNameOf(0), std::string(254, 'n'));
+}
+
 TEST_F(FilesPage, RemovingSelectsTheLineAtTheSamePlace) {
   const std::string a = MakeDatabase("A.qb5");
   const std::string b = MakeDatabase("B.qb5");

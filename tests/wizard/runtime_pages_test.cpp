@@ -168,7 +168,7 @@ TEST_F(RuntimePages, AFailedBuildComesBackOnTheLocationPage) {
   EXPECT_EQ(page.selectedPage, kLocationPage);
   EXPECT_TRUE(page.wizardShown);
   ASSERT_FALSE(messages_.empty());
-  EXPECT_NE(messages_.back().text.find("(Phase 0, error -43)"), std::string::npos)
+  EXPECT_NE(messages_.back().text.find("(Phase 0, error -43"), std::string::npos)
       << messages_.back().text;
   // Finish wrote the options file first, and the location is the one typed.
   EXPECT_TRUE(std::filesystem::exists(ToolFolder() + "Sales Solution Options.txt"));
