@@ -8,7 +8,10 @@
 
 #include <commctrl.h>
 
+#include <thread>
+
 #include "build_test_env.h"
+#include "builder/build_progress.h"
 #include "resources/resource.h"
 
 namespace {
@@ -136,6 +139,33 @@ TEST_F(WindowsProgram, TheProgressDialogShowsThePhaseAndTheBar) {
   EXPECT_EQ(seen.status, "Copying files...");
   EXPECT_EQ(seen.position, 50) << "three files without a runtime: the last copy started";
   EXPECT_EQ(Shell().progressDialog, nullptr) << "destroyed after the build";
+}
+
+// The "Solution Created" dialog shows the folder in its field, a long one cut to 97
+// characters and "...". A helper thread reads the field and presses OK.
+TEST_F(WindowsProgram, TheCreatedDialogShowsTheFolderShortened) {
+  // Builds earlier in this process posted the quit message, which would end the modal loop.
+  MSG quit;
+  while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  const std::string folder(120, 'f');
+  std::string shownText;
+  std::thread presser([&shownText] {
+    for (int tries = 0; tries < 200; ++tries) {
+      // The window exists a moment before its field is filled.
+      HWND dialog = FindWindowA(nullptr, "Solution Created");
+      char text[256] = {};
+      if (dialog != nullptr && GetDlgItemTextA(dialog, IDC_EDIT_1, text, sizeof text) > 0) {
+        shownText = text;
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      Sleep(50);
+    }
+  });
+  ShowSolutionCreated(folder.c_str());
+  presser.join();
+  EXPECT_EQ(shownText, std::string(97, 'f') + "...");
 }
 
 }  // namespace
