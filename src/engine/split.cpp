@@ -11,9 +11,24 @@
 #include "engine/tree_search.h"
 #include "engine/tree_write.h"
 
+namespace {
+
+// A block that cannot be had once an insertion is under way (the file could not be
+// extended although the blocks were counted before the search) may leave a split half done:
+// the file is marked damaged so that nothing more is built on it.
+int32_t AllocateForInsertion(OpenFileRecord* file) {
+  const int32_t n = AllocateNode(file);
+  if (n == 0) {
+    MarkDamaged(file);
+  }
+  return n;
+}
+
+}  // namespace
+
 bool GrowRoot(Cursor* cursor) {
   OpenFileRecord* file = cursor->file;
-  const int32_t n = AllocateNode(file);
+  const int32_t n = AllocateForInsertion(file);
   if (n == 0) {
     return false;
   }
@@ -66,7 +81,7 @@ int32_t SplitNode(Cursor* cursor) {
       return 0;
     }
   }
-  const int32_t n = AllocateNode(file);
+  const int32_t n = AllocateForInsertion(file);
   if (n == 0) {
     return 0;
   }
