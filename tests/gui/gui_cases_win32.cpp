@@ -183,6 +183,11 @@ void RuntimeWithRename(ToolDriver& d, const CaseFolders& f) {
     return;
   }
   d.Check(d.ButtonIs(PSBTN_NEXT, true) && d.ButtonIs(PSBTN_BACK, false), "welcome: Next only");
+  RECT box = {};
+  GetWindowRect(d.Wizard(), &box);
+  d.Check(box.left == (GetSystemMetrics(SM_CXSCREEN) - (box.right - box.left)) / 2 &&
+              box.top == (GetSystemMetrics(SM_CYSCREEN) - (box.bottom - box.top)) / 2,
+          "the wizard is centred on the screen");
   d.Click(kCheck1);
   d.Press(PSBTN_NEXT);
   d.WaitForPage(kCustomizeTitle);
