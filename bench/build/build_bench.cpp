@@ -3,11 +3,12 @@
 // the same files with `dd bs=16000` (the copy loop's own block size, so the limit of that
 // loop) and with `cp -r` (the kernel's own copy). Reports each phase and the ratios.
 //
-// Usage: build_bench [files=20] [megabytes=50] [scaling megabytes, comma-separated...]
+// Usage: [ROUNDS=3] build_bench [files=20] [megabytes=50] [scaling megabytes, comma-separated]
 // With a third argument the update phase is also timed at those sizes, to show how its cost
 // grows with the files. Everything lives in a mkdtemp folder under $TMPDIR (or /tmp).
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -156,6 +157,8 @@ BuildTimes RunBuild(const fs::path& root, const std::vector<std::string>& names,
 int main(int argc, char** argv) {
   const int files = argc > 1 ? std::atoi(argv[1]) : 20;
   const int megabytes = argc > 2 ? std::atoi(argv[2]) : 50;
+  const int rounds =
+      std::max(1, std::getenv("ROUNDS") != nullptr ? std::atoi(std::getenv("ROUNDS")) : 3);
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/zuz-build-bench.XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
@@ -186,13 +189,23 @@ int main(int argc, char** argv) {
     fs::remove_all(root / "out");
     Run("sync");
   };
-  settle();
-  fs::create_directories(root / "dd");
-  const double dd = Run(ddCommand);
-  settle();
-  const double cp = Run("cp -r '" + data + "' '" + (root / "cp").string() + "'");
-  settle();
-  const BuildTimes build = RunBuild(root, names, true);
+  // The machine may be shared: each figure is the best of `rounds`, the three measured in
+  // turn within each round.
+  double dd = 1e9, cp = 1e9;
+  BuildTimes build;
+  build.total = 1e9;
+  for (int round = 0; round < rounds; ++round) {
+    settle();
+    fs::create_directories(root / "dd");
+    dd = std::min(dd, Run(ddCommand));
+    settle();
+    cp = std::min(cp, Run("cp -r '" + data + "' '" + (root / "cp").string() + "'"));
+    settle();
+    const BuildTimes t = RunBuild(root, names, true);
+    if (t.total < build.total) {
+      build = t;
+    }
+  }
   if (!build.built) {
     std::fprintf(stderr, "build_bench: the build failed\n");
   }
