@@ -12,7 +12,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR text, int showCommand) {
     return 0;
   }
   const int exitCode = RunWizard(showCommand);
-  DisposeApplication();
-  DisposeWizard();
+  DisposeApplication(DisposeWizard);
   return exitCode;
 }

@@ -67,7 +67,7 @@ bool InitApplication(void* instance, const CommandLine& commandLine) {
   return true;
 }
 
-void DisposeApplication() {
+void DisposeApplication(void (*disposeWindowParts)()) {
   ErrorLogState& log = ErrorLog();
   // Does nothing when a build has stopped the log already.
   StopErrorLog(Solution().autoBuild != 0, &log.spec, &log.reference);
@@ -75,5 +75,8 @@ void DisposeApplication() {
   DisposeCache();
   OSStopSupport();
   StopComponentLibrary();
+  if (disposeWindowParts != nullptr) {
+    disposeWindowParts();
+  }
   DisposeSolution();
 }

@@ -7,8 +7,10 @@
 // at once (an old system, or a layer that did not start); nothing is undone then.
 bool InitApplication(void* instance, const CommandLine& commandLine);
 // Stops the error log (with its notice unless the auto option is on), the engine, the
-// cache, the File system layer and the component library, and frees the lists.
-void DisposeApplication();
+// cache, the File system layer and the component library, then lets the window parts go
+// (the wizard's fonts and script list, given by the Windows program; none natively), and
+// frees the solution's lists last.
+void DisposeApplication(void (*disposeWindowParts)() = nullptr);
 
 // Takes the database files named on the command line into the file list and hands the last
 // path that is not a database to the options file reader.
