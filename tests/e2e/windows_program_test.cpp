@@ -89,7 +89,8 @@ TEST_F(WindowsProgram, BuildsUnattendedAndItsRuntimeChecksOut) {
   const std::string commandLine = "\"" + program.string() + "\" " + DataPath("Sales.qb5") + " " +
                                   DataPath("Stock.qb5") + " " + DataPath("Customers.qb5") + " " +
                                   options.string();
-  Run(commandLine, (Dir() / "tool").string());
+  // A successful build posts the quit message with exit code 1, which ends the program.
+  EXPECT_EQ(Run(commandLine, (Dir() / "tool").string()), 1u);
 
   const fs::path folder = SolutionFolder();
   for (const char* name : {"Sales.ABC", "Stock.ABC", "Customers.ABC", "QB_ABC.DLL"}) {
