@@ -6,6 +6,7 @@
 #include "fslayer/counted_string.h"
 #include "resources/resource.h"
 #include "solution/naming_rule.h"
+#include "solution/safe_file_name.h"
 #include "solution/solution_state.h"
 #include "wizard/name_text.h"
 
@@ -58,6 +59,8 @@ void ConfirmRenameDialog(PagePort& dialog, char newName[kPathBufferSize]) {
     return;  // an empty name takes the rename back
   }
   CleanFileName(newName);
+  // A typed name must not climb out of the solution folder or name a device either.
+  MakeSafeFileName(newName, 256);
   switch (Solution().extensionMode) {
     case kExtensionRemove:
       StripQB5Extension(newName);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "resources/resource.h"
+#include "solution/safe_file_name.h"
 #include "solution/solution_name.h"
 #include "solution/solution_state.h"
 #include "wizard/name_text.h"
@@ -52,6 +53,8 @@ void StoreRuntimeFields(PagePort& port) {
   char name[kFieldCapacity + 2];
   port.GetText(kNameField, name, sizeof name);
   CleanFileName(name);
+  // The solution name names the solution folder: it must not climb out or name a device.
+  MakeSafeFileName(name, sizeof name);
   WindowsTextToCounted(name, s.solutionName, kFieldCapacity);
   char key[kFieldCapacity + 1];
   const int32_t keyLength = port.GetText(kKeyField, key, sizeof key);

@@ -103,6 +103,9 @@ TEST_F(FilesPage, RenameDialogCleansAndAdaptsTheName) {
       {kExtensionAdd, "Orders.txt", true, "Orders.qb5"},
       {kExtensionRemove, "Orders.qb5", true, "Orders"},
       {kExtensionRemove, "Orders.QB5", true, "Orders"},
+      // Device names cannot become file names of the solution folder.
+      {kExtensionKeep, "con", true, "_con"},
+      {kExtensionRemove, "NUL.qb5", true, "_NUL"},
   };
   const std::string sales = MakeDatabase("Sales.qb5");
   ASSERT_TRUE(Start({sales}));

@@ -60,6 +60,15 @@ TEST_F(RuntimePages, RuntimeNameAndKeyRules) {
   EXPECT_EQ(SolutionNameText(), "My_Runtime");
 }
 
+TEST_F(RuntimePages, ATypedDeviceNameCannotNameTheSolutionFolder) {
+  const std::string sales = MakeDatabase("Sales.qb5");
+  ASSERT_TRUE(Start({sales}));
+  FakePage& page = OpenPage(kRuntimePage);
+  page.Type(kNameField, "aux");
+  page.Send(PageEventKind::kLeaving);
+  EXPECT_EQ(SolutionNameText(), "_aux");
+}
+
 TEST_F(RuntimePages, StoredShortKeyStillShowsBackAndNextOnActivation) {
   ASSERT_TRUE(Start({MakeDatabase("Sales.qb5")}));
   Solution().bindingKey[0] = 3;
