@@ -2,6 +2,12 @@
 // wait over a clock that wraps, the error message, the native cancel by SIGINT, and a copy
 // of a database whose size is an exact multiple of the copy block.
 #include <csignal>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#endif
 
 #include "build_steps_env.h"
 #include "builder/build_clock.h"
@@ -91,6 +97,34 @@ TEST_F(BuildDriver, ASigintCancelsOnce) {
   EXPECT_TRUE(CancelRequested());
   EXPECT_FALSE(CancelRequested()) << "answered once, like an Escape taken from the queue";
   DisarmCancelCheck();
+}
+
+// An Escape typed on a terminal standard input (here the far end of a pseudo-terminal that
+// stands in for it) cancels; other keys typed before it are taken and dropped.
+TEST_F(BuildDriver, AnEscapeOnTheTerminalCancels) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  const int savedInput = dup(STDIN_FILENO);
+  ASSERT_EQ(dup2(terminal, STDIN_FILENO), STDIN_FILENO);
+
+  ArmCancelCheck();
+  EXPECT_FALSE(CancelRequested());
+  ASSERT_EQ(write(master, "ab", 2), 2);
+  usleep(20000);
+  EXPECT_FALSE(CancelRequested()) << "other keys do not cancel";
+  ASSERT_EQ(write(master, "\x1b", 1), 1);
+  usleep(20000);
+  EXPECT_TRUE(CancelRequested());
+  DisarmCancelCheck();
+
+  dup2(savedInput, STDIN_FILENO);
+  close(savedInput);
+  close(terminal);
+  close(master);
 }
 #endif
 
