@@ -1,13 +1,10 @@
 // vormtool sample DIR: makes the sample solution (three related database files) in DIR.
-//
-// vormtool compiles the sources of its own folder straight in; the sample maker lives in
-// tools/sample so that the end-to-end tests and benchmarks compile the same code.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "../sample/sample_solution.cpp"
 #include "engine/vorm.h"
+#include "sample/sample_solution.h"
 #include "verbs.h"
 
 namespace {
