@@ -6,28 +6,34 @@
 // copying its data: the cache buffer that holds it is renumbered (SwapBlockNumbers) and
 // written at its new place. Ids inside a moved node are not adjusted; they are set again by
 // a lookup before use. Blocks 1 and 2 never move: no free block lies below 3.
-#include <vector>
-
 #include "engine/compaction.h"
 #include "engine/engine_failure.h"
+#include "engine/engine_memory.h"
 #include "engine/lookup.h"
 #include "engine/progress_hooks.h"
 #include "engine/tree_write.h"
 
 namespace {
 
+// One bit per block 0 .. highest, in 16-bit words, from the engine's zeroed memory.
 class Occupancy {
  public:
-  explicit Occupancy(int32_t highest) : words_(static_cast<size_t>(highest) / 16 + 1, 0) {}
-  bool Free(int32_t b) const { return (words_[static_cast<size_t>(b) / 16] >> (b % 16)) & 1; }
+  explicit Occupancy(int32_t highest)
+      : words_(static_cast<uint16_t*>(
+            EngineAlloc(static_cast<uint32_t>((static_cast<uint32_t>(highest) / 16 + 1) * 2)))) {}
+  ~Occupancy() { EngineFree(words_); }
+  Occupancy(const Occupancy&) = delete;
+  Occupancy& operator=(const Occupancy&) = delete;
+  bool ok() const { return words_ != nullptr; }
+  bool Free(int32_t b) const { return (words_[b / 16] >> (b % 16)) & 1; }
   void SetFree(int32_t b, bool free) {
     const uint16_t bit = static_cast<uint16_t>(1u << (b % 16));
-    uint16_t& word = words_[static_cast<size_t>(b) / 16];
+    uint16_t& word = words_[b / 16];
     word = static_cast<uint16_t>(free ? word | bit : word & ~bit);
   }
 
  private:
-  std::vector<uint16_t> words_;
+  uint16_t* words_;
 };
 
 // The next free block above lo, stopping at hi; the next used block below hi, stopping at lo.
@@ -116,6 +122,9 @@ OSErr CompressFile(EngineId id, ProgressHandle handle) {
     return kErrDamaged;
   }
   Occupancy map(n);
+  if (!map.ok()) {
+    return kNoErr;  // no memory for the bitmap: nothing is moved
+  }
   CallProgressSetRange(handle, 0);
   CallProgressSetPhase(handle, 284, 8);
   int32_t lo = n + 1;

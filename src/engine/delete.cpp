@@ -7,7 +7,6 @@
 // only the two ends are cut. A node whose first own entry goes is entered anew in its
 // parent; a node left without own entries is freed.
 #include <cstring>
-#include <vector>
 
 #include "engine/engine_failure.h"
 #include "engine/tree_search.h"
@@ -35,14 +34,18 @@ bool StepOnto(Cursor* cursor) {
   return true;
 }
 
-// Positions of the openers of a node's context prefix.
-bool PrefixOpeners(const BlockBuffer* node, std::vector<int32_t>* begins) {
+// Positions of the openers of a node's context prefix; a prefix a reader can follow has at
+// most 128 (ContextPath keeps no more).
+constexpr int kMostPrefixOpeners = 128;
+bool PrefixOpeners(const BlockBuffer* node, int32_t* begins, int* count) {
   EntryShape shape{};
+  *count = 0;
   for (int32_t p = 1; p < node->first; p = shape.end) {
-    if (!DecodeEntry(node->Data(), node->used, p, &shape) || shape.kind != kKindOpener) {
+    if (!DecodeEntry(node->Data(), node->used, p, &shape) || shape.kind != kKindOpener ||
+        *count == kMostPrefixOpeners) {
       return false;
     }
-    begins->push_back(p);
+    begins[(*count)++] = p;
   }
   return true;
 }
@@ -58,12 +61,13 @@ bool EnterContinuation(Cursor* cursor, int depth, int32_t* s) {
     MarkDamaged(cursor->file);
     return false;
   }
-  std::vector<int32_t> begins;
-  if (!PrefixOpeners(cursor->node, &begins) || depth > static_cast<int>(begins.size())) {
+  int32_t begins[kMostPrefixOpeners];
+  int count = 0;
+  if (!PrefixOpeners(cursor->node, begins, &count) || depth > count) {
     MarkDamaged(cursor->file);
     return false;
   }
-  *s = begins[begins.size() - static_cast<size_t>(depth)];
+  *s = begins[count - depth];
   cursor->end = cursor->node->first;
   return true;
 }
