@@ -45,10 +45,11 @@ int32_t TryAllocate(OpenFileRecord* file) {
     MarkDirty(root);
     return head;
   }
-  if (highest >= kHighestBlock || highest < 2) {
-    if (highest < 2) {
-      MarkDamaged(file);
-    }
+  if (highest < 2 || static_cast<uint32_t>(highest) > file->blockLimit) {
+    MarkDamaged(file);
+    return 0;
+  }
+  if (highest >= kHighestBlock) {
     return 0;
   }
   BlockBuffer* block = NewBlock(file, highest + 1);
@@ -73,9 +74,13 @@ int32_t AvailableBlocks(OpenFileRecord* file, int32_t wanted) {
   if (root == nullptr) {
     return 0;
   }
-  int32_t count = kHighestBlock - root->next;
-  int32_t b = root->prev;
   const int32_t highest = root->next;
+  if (highest < 2 || highest > kHighestBlock || static_cast<uint32_t>(highest) > file->blockLimit) {
+    MarkDamaged(file);  // the highest block lies outside the file
+    return 0;
+  }
+  int32_t count = kHighestBlock - highest;
+  int32_t b = root->prev;
   for (int32_t steps = 0; b != 0 && count < wanted && steps < wanted; ++steps) {
     if (b < 3 || b > highest) {
       MarkDamaged(file);

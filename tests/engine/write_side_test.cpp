@@ -179,6 +179,8 @@ TEST_F(WriteSideTest, SplitsCarryTheContextPrefixAndTheRootGrows) {
 TEST_F(WriteSideTest, NoBlockBeyondTheLimitIsAllocated) {
   const EngineId id = Create("limit");
   OpenFileRecord* file = File(id);
+  // The file as long as its highest block needs (sparse), so that the root's claim holds.
+  ASSERT_EQ(SetFileLength(file, (static_cast<uint32_t>(kHighestBlock) + 2) * 1024), kNoErr);
   BlockBuffer* root = Node(id, 1);
   root->next = kHighestBlock;
   MarkDirty(root);
