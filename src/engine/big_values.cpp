@@ -73,6 +73,9 @@ int16_t ReadSingle(BigValueRequest* request) {
 bool AppendBytes(BigValueRequest* request, int32_t* blockSize, const uint8_t* bytes,
                  int32_t count) {
   while (request->offset + request->length + std::max(count, kChunkReadRoom) > *blockSize) {
+    if (*blockSize > 0x7FFF0000 - kGrowStep) {
+      return false;  // more than a memory block can hold
+    }
     *blockSize += kGrowStep;
     if (!BigBufferResize(request, *blockSize)) {
       return false;
@@ -104,8 +107,11 @@ int16_t ReadChunks(BigValueRequest* request) {
     const uint32_t total = (uint32_t{sizeValue[2]} << 24) | (uint32_t{sizeValue[3]} << 16) |
                            (uint32_t{sizeValue[4]} << 8) | sizeValue[5];
     // A size entry that claims more than a file can hold only sizes the first block.
-    capacity = total < 0x7FFF0000u - kChunkReadRoom ? static_cast<int32_t>(total) + kChunkReadRoom
-                                                    : kGrowStep;
+    capacity = total < 0x10000000u ? static_cast<int32_t>(total) + kChunkReadRoom : kGrowStep;
+  }
+  if (int64_t{request->offset} + capacity > 0x7FFF0000) {
+    LocalFreeId(p);
+    return kBigMemoryError;
   }
   uint8_t auxiliary[256];
   if (!LocalGet(p, kAuxiliaryKey, request->auxiliary != nullptr ? auxiliary : nullptr, nullptr)) {
@@ -179,7 +185,7 @@ void LocalBigPut(BigValueRequest* request) {
     return;
   }
   if (request->kind == kBigGlobalBlock &&
-      MemSize(request->memory) < static_cast<uint32_t>(request->offset + request->length)) {
+      int64_t{MemSize(request->memory)} < int64_t{request->offset} + request->length) {
     Unlock(request);
     return;  // the block does not hold what the request says; nothing is read past it
   }
