@@ -236,7 +236,8 @@ bool LocalBigGet(BigValueRequest* request) {
   } else if (request->handle == nullptr || *request->handle == nullptr) {
     error = kBigMemoryError;
   }
-  if (error == 0 && (request->keyPath == nullptr || request->offset < 0)) {
+  if (error == 0 && (request->keyPath == nullptr || request->offset < 0 ||
+                     request->offset > 0x7FFF0000 - kGrowStep)) {
     error = kBigNotFound;
   }
   if (error == 0 && request->trySingle) {
