@@ -357,8 +357,14 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
       MarkDamaged(file);
       return false;
     }
-    if (node->level >= 0 && node->used >= node->first && NodeHeaderSound(node) &&
-        !InsertSeparator(file, matchedChildren[i])) {
+    // A node that begins with a data entry was named by that entry's own path: it was the
+    // entry deleted, and RemoveRange has entered the node anew already.
+    EntryShape first{};
+    if (node->level < 0 || !NodeHeaderSound(node) || node->used < node->first ||
+        (DecodeEntry(node->Data(), node->used, node->first, &first) && first.kind == kKindData)) {
+      continue;
+    }
+    if (!InsertSeparator(file, matchedChildren[i])) {
       return false;
     }
   }
