@@ -7,9 +7,9 @@
 #include "fslayer/file_ops.h"
 #include "fslayer/result_codes.h"
 
-bool StartEngine(const char* verb) {
+bool StartEngine(const char* verb, int16_t ids) {
   OSInitSupport(nullptr, nullptr);
-  if (!InitCachePart1() || !InitVORM(8) || !InitCachePart2()) {
+  if (!InitCachePart1() || !InitVORM(ids) || !InitCachePart2()) {
     std::fprintf(stderr, "vormtool %s: the engine could not start\n", verb);
     return false;
   }

@@ -6,8 +6,8 @@
 
 #include "engine/vorm.h"
 
-// Starts the file layer, the cache and an id table of a few ids. False with a message.
-bool StartEngine(const char* verb);
+// Starts the file layer, the cache and an id table of `ids` ids. False with a message.
+bool StartEngine(const char* verb, int16_t ids = 8);
 // Closes whatever is still open and stops everything StartEngine started.
 void StopEngine();
 // A file spec for a path whose file need not exist: the directory part (with its separator,

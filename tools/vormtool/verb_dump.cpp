@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/vorm.h"
+#include "engine_session.h"
 #include "fslayer/file_ops.h"
 #include "key_path_syntax.h"
 #include "verbs.h"
@@ -56,35 +57,24 @@ int RunDump(int argc, char** argv) {
     std::fprintf(stderr, "usage: vormtool dump FILE\n");
     return kExitUnusable;
   }
-  OSInitSupport(nullptr, nullptr);
-  if (!InitCachePart1() || !InitVORM(kDeepest + 2) || !InitCachePart2()) {
-    std::fprintf(stderr, "vormtool dump: the engine could not start\n");
+  if (!StartEngine("dump", kDeepest + 2)) {
     return kExitUnusable;
   }
-  FileSpec spec{};
-  OSFindFileSpec(argv[1], &spec);
+  FileSpec spec;
   OpenFileRecord record;
   EngineId id = 0;
-  LocalGetNewId(&id);
-  int exitCode = kExitOk;
-  const OSErr err = LocalOpen(id, &spec, &record, kOpenReadOnly);
-  if (err != kNoErr) {
-    const char* meaning = ResultCodeMeaning(err);
-    std::fprintf(stderr, "vormtool dump: %s: %d (%s)\n", argv[1], err,
-                 meaning != nullptr ? meaning : "unknown");
-    exitCode = kExitUnusable;
-  } else {
+  int exitCode = kExitUnusable;
+  if (OpenDatabase("dump", argv[1], kOpenReadOnly, &spec, &record, &id)) {
     DumpDirectory(id, 0);
+    exitCode = kExitOk;
     if (LocalIsDamaged(id)) {
       std::fprintf(stderr, "vormtool dump: %s: the database is damaged; the dump is incomplete\n",
                    argv[1]);
       exitCode = kExitUnusable;
     }
+    LocalFreeId(id);
   }
-  LocalFreeId(id);
-  DisposeVORM();
-  DisposeCache();
-  OSStopSupport();
+  StopEngine();
   return exitCode;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/vorm.h"
+#include "engine_session.h"
 #include "fslayer/file_ops.h"
 #include "key_path_syntax.h"
 #include "verbs.h"
@@ -22,41 +23,29 @@ int RunGet(int argc, char** argv) {
     std::fprintf(stderr, "vormtool get: %s\n", error.c_str());
     return kExitUnusable;
   }
-  OSInitSupport(nullptr, nullptr);
-  if (!InitCachePart1() || !InitVORM(2) || !InitCachePart2()) {
-    std::fprintf(stderr, "vormtool get: the engine could not start\n");
+  if (!StartEngine("get", 2)) {
     return kExitUnusable;
   }
-  FileSpec spec{};
-  OSFindFileSpec(argv[1], &spec);
+  FileSpec spec;
   OpenFileRecord record;
   EngineId id = 0;
-  LocalGetNewId(&id);
-  int exitCode = kExitOk;
-  const OSErr err = LocalOpen(id, &spec, &record, kOpenReadOnly);
-  if (err != kNoErr) {
-    const char* meaning = ResultCodeMeaning(err);
-    std::fprintf(stderr, "vormtool get: %s: %d (%s)\n", argv[1], err,
-                 meaning != nullptr ? meaning : "unknown");
-    exitCode = kExitUnusable;
-  } else {
+  int exitCode = kExitUnusable;
+  if (OpenDatabase("get", argv[1], kOpenReadOnly, &spec, &record, &id)) {
     uint8_t value[1024];
     int32_t length = 0;
     if (LocalGet(id, path.data(), value, &length)) {
       const bool directory = length == 0 && value[0] == 2;
       std::printf("%s\n", directory ? "dir" : HexText(value, static_cast<size_t>(length)).c_str());
+      exitCode = kExitOk;
     } else if (LocalIsDamaged(id)) {
       std::fprintf(stderr, "vormtool get: %s: the database is damaged\n", argv[1]);
-      exitCode = kExitUnusable;
     } else {
       std::fprintf(stderr, "vormtool get: %s: no entry at %s\n", argv[1], argv[2]);
       exitCode = kExitNegative;
     }
+    LocalFreeId(id);
   }
-  LocalFreeId(id);
-  DisposeVORM();
-  DisposeCache();
-  OSStopSupport();
+  StopEngine();
   return exitCode;
 }
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "engine/vorm.h"
-#include "fslayer/file_ops.h"
+#include "engine_session.h"
 #include "verbs.h"
 
 namespace {
@@ -12,27 +12,24 @@ int RunVersion(int argc, char** argv) {
     std::fprintf(stderr, "usage: vormtool version FILE\n");
     return kExitUnusable;
   }
-  OSInitSupport(nullptr, nullptr);
-  if (!InitCachePart1() || !InitVORM(2) || !InitCachePart2()) {
-    std::fprintf(stderr, "vormtool version: the engine could not start\n");
+  if (!StartEngine("version", 2)) {
     return kExitUnusable;
   }
-  FileSpec spec{};
-  OSFindFileSpec(argv[1], &spec);
-  uint8_t text[256];
-  const OSErr err = LocalVOCheck(&spec, text);
-  int exitCode = kExitOk;
-  if (err == kNoErr) {
-    std::printf("%.*s\n", static_cast<int>(text[0]), reinterpret_cast<const char*>(text + 1));
+  FileSpec spec;
+  int exitCode = kExitUnusable;
+  if (!SpecForPath(argv[1], &spec)) {
+    std::fprintf(stderr, "vormtool version: %s: not a file name\n", argv[1]);
   } else {
-    const char* meaning = ResultCodeMeaning(err);
-    std::fprintf(stderr, "vormtool version: %s: %d (%s)\n", argv[1], err,
-                 meaning != nullptr ? meaning : "unknown");
-    exitCode = kExitUnusable;
+    uint8_t text[256];
+    const OSErr err = LocalVOCheck(&spec, text);
+    if (err == kNoErr) {
+      std::printf("%.*s\n", static_cast<int>(text[0]), reinterpret_cast<const char*>(text + 1));
+      exitCode = kExitOk;
+    } else {
+      std::fprintf(stderr, "vormtool version: %s: %s\n", argv[1], DescribeCode(err).c_str());
+    }
   }
-  DisposeVORM();
-  DisposeCache();
-  OSStopSupport();
+  StopEngine();
   return exitCode;
 }
 
