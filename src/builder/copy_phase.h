@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 #include "fslayer/result_codes.h"
 
 // 0, or the first failing result code (-128 when the user cancelled).

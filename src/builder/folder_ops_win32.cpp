@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "builder/folder_ops.h"
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 
 OSErr MakeFolder(const char* path) {
   if (CreateDirectoryA(path, nullptr)) {

@@ -16,7 +16,7 @@
 #include "builder/payload_table.h"
 #include "builder/runtime_stamp.h"
 #include "fslayer/file_ops.h"
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 #include "fslayer/result_codes.h"
 
 inline constexpr int32_t kPayloadChunkSize = 16000;

@@ -2,7 +2,7 @@
 // when the build fails.
 #pragma once
 
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 #include "fslayer/result_codes.h"
 
 // The highest number tried in front of the folder name ("999-Sales Solution Folder").

@@ -30,7 +30,7 @@
 #include <cstdint>
 
 #include "fslayer/file_ops.h"
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 #include "fslayer/memory_blocks.h"
 #include "fslayer/result_codes.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 #include "fslayer/result_codes.h"
 
 // The platform's file handle (a HANDLE on Windows, a descriptor natively), widened.

@@ -9,7 +9,7 @@
 
 #include "fslayer/drive_kind.h"
 #include "fslayer/file_ops.h"
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 
 enum class FindResult { kFound, kNotFound, kDirectoryNotFound };
 

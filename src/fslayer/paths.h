@@ -5,7 +5,7 @@
 // whose name ends in .lnk stands for a shortcut. The candidate-name rules are the same.
 #pragma once
 
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 
 // The path that `path` stands for: itself when it exists (unless it ends in .lnk), else the
 // target of a shortcut beside it (extension replaced by .lnk, then .lnk appended).

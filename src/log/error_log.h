@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "fslayer/file_ops.h"
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 #include "log/time_of_day.h"
 
 struct ErrorLogState {

@@ -2,7 +2,7 @@
 // options file are kept. Tests point it at a folder of their own.
 #pragma once
 
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 
 // The folder with a trailing separator. Falls back to the current directory when the
 // program's path cannot be had; false when neither is known (`folder` is then empty).

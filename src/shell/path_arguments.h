@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 
 // The number of paths in `text`.
 int32_t CountPathArguments(const char* text);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 
 // The number of ":" characters plus the backslash pairs (three in a row count twice), one
 // less when the text ends with a backslash.

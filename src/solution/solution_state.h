@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "fslayer/counted_string.h"
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 #include "fslayer/memory_blocks.h"
 #include "solution/options_record.h"
 

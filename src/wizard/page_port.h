@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 
 // Control number 0 stands for the window itself: its text is the caption.
 inline constexpr int32_t kWindowCaption = 0;

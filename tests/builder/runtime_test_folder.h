@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "builder/runtime_stamp.h"
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 
 class RuntimeTestFolder {
  public:

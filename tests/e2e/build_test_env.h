@@ -20,7 +20,7 @@
 #include "builder/build_state.h"
 #include "builder/cancel_check.h"
 #include "engine/vorm.h"
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 #include "log/program_folder.h"
 #include "sample/sample_solution.h"
 #include "shell/shell_state.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/model_harness.h"
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 
 namespace {
 

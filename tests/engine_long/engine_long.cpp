@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/model_harness.h"
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 
 int main(int argc, char** argv) {
   const uint32_t seeds = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 4;

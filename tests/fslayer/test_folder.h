@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 
 class TestFolder {
  public:

@@ -8,7 +8,7 @@
 
 #include "engine/vorm.h"
 #include "fslayer/char_tables.h"
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fslayer/file_spec.h"
+#include "fslayer/file_specs.h"
 
 #include <cstring>
 
