@@ -538,6 +538,45 @@ TEST_F(WriteSideTest, ThreeIndexLevelsStayExact) {
   LocalFreeId(id);
 }
 
+// A node whose first own entries are deleted up to a directory's closer begins with that
+// closer. Its separator must lie beyond every key of the directory, also keys that begin
+// with FF FF (which sort after the two bytes FF FF).
+TEST_F(WriteSideTest, NodesBeginningWithACloserStayBehindEveryKey) {
+  const EngineId id = Create("closer");
+  for (int i = 0; i < 30; ++i) {
+    PutRaw(id, Path({{'e'}, Key(i)}), Bytes(40, 1));
+  }
+  std::vector<Bytes> keys;
+  for (int i = 0; i < 200; ++i) {
+    Bytes k = Key(i);
+    k[0] = k[1] = 0xFF;
+    keys.push_back(k);
+    PutRaw(id, Path({{'d'}, k}), Bytes(40, 2));
+  }
+  // The keys that share a leaf with the directory's closer go.
+  Bytes got;
+  ASSERT_TRUE(Get(id, Path({{'d'}, keys.back()}), &got));
+  const uint32_t last = IdEntryOf(id)->currentBlock;
+  std::vector<Bytes> kept;
+  std::vector<Bytes> gone;
+  for (const Bytes& k : keys) {
+    ASSERT_TRUE(Get(id, Path({{'d'}, k}), &got));
+    (IdEntryOf(id)->currentBlock == last ? gone : kept).push_back(k);
+  }
+  ASSERT_FALSE(kept.empty());
+  for (const Bytes& k : gone) {
+    ASSERT_TRUE(LocalDelete(id, Path({{'d'}, k}).data()));
+  }
+  BlockBuffer* leaf = Node(id, static_cast<int32_t>(last));
+  ASSERT_EQ(leaf->Data()[leaf->first - 1], 0xC0);
+  std::string findings;
+  EXPECT_EQ(Findings(id, &findings), 0) << findings;
+  for (const Bytes& k : kept) {
+    ASSERT_TRUE(Get(id, Path({{'d'}, k}), &got));
+  }
+  LocalFreeId(id);
+}
+
 TEST_F(WriteSideTest, DamagedFilesBeingUpdatedEndCleanly) {
   EngineId id = Create("damaged.qb5");
   for (int i = 0; i < 200; ++i) {
