@@ -1,27 +1,29 @@
 #!/usr/bin/env bash
 # Starts or stops the X server that GUI tests of the Windows build use when no display is
 # set: xvfb.sh start|stop STATEFILE. The state file holds the display and the server's pid.
+# The server picks a free display number itself (-displayfd), so fixtures of several test
+# folders may start at the same moment without taking the same number.
 set -euo pipefail
 action=$1
 state=$2
 case $action in
   start)
     if [ -n "${DISPLAY:-}" ]; then exit 0; fi
-    for n in $(seq 90 150); do
-      [ -e "/tmp/.X$n-lock" ] && continue
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-      pid=$!
-      for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        sleep 0.1
-      done
-      if kill -0 "$pid" 2>/dev/null; then
-        echo ":$n $pid" >"$state"
-        exit 0
-      fi
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 100); do
+      if [ -s "$number_file" ] || ! kill -0 "$pid" 2>/dev/null; then break; fi
+      sleep 0.1
     done
-    echo "xvfb.sh: no free display" >&2
-    exit 1
+    number=$(tr -dc '0-9' <"$number_file")
+    rm -f "$number_file"
+    if [ -z "$number" ] || ! kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      echo "xvfb.sh: the X server did not start" >&2
+      exit 1
+    fi
+    echo ":$number $pid" >"$state"
     ;;
   stop)
     if [ -f "$state" ]; then
