@@ -44,11 +44,13 @@ function(zuz_program name)
   zuz_warnings(${name})
 endfunction()
 
-# zuz_gtest(NAME SOURCES... [DEPS libs...] [LABELS labels...])
+# zuz_gtest(NAME SOURCES... [DEPS libs...] [LABELS labels...] [WINE_PREFIX dir])
 # Natively every test case becomes a CTest test. Under Wine a test binary is one CTest test:
-# starting Wine once per test case would cost more than the tests.
+# starting Wine once per test case would cost more than the tests. WINE_PREFIX gives the
+# binary a Wine prefix of its own, for tests that open windows: a prefix whose Wine server
+# was started without a display by another test cannot show them.
 function(zuz_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "WINE_PREFIX" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()
   endif()
@@ -56,7 +58,13 @@ function(zuz_gtest name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   zuz_warnings(${name})
-  if(CMAKE_CROSSCOMPILING)
+  if(CMAKE_CROSSCOMPILING AND ARG_WINE_PREFIX)
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${ARG_WINE_PREFIX}
+                                  $<TARGET_FILE:${name}>)
+    if(ARG_LABELS)
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+  elseif(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})
     if(ARG_LABELS)
       set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
