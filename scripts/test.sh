@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the native build, the native
 # build under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows program's
-# tests under Wine (with an Xvfb display for the GUI tests).
+# tests under Wine. When no display is set, one Xvfb serves the whole Windows run, so every
+# Wine server of the run starts with a display (the GUI fixtures then use it as well).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
 jobs=$(nproc)
 status=0
+display_state=""
+stop_display() {
+  if [ -n "$display_state" ]; then
+    bash cmake/xvfb.sh stop "$display_state"
+    rm -f "$display_state"
+  fi
+}
+trap stop_display EXIT
 for preset in debug asan windows; do
   echo "== $preset: build" >&2
   bash scripts/build.sh "$preset"
+  if [ "$preset" = windows ] && [ -z "${DISPLAY:-}" ]; then
+    display_state=$(mktemp)
+    bash cmake/xvfb.sh start "$display_state"
+    read -r display _ <"$display_state"
+    export DISPLAY=$display
+  fi
   echo "== $preset: test" >&2
   ctest --preset "$preset" -j "$jobs" --timeout 600 || status=1
 done
