@@ -56,6 +56,28 @@ bool PlaceAfterSplit(Cursor* cursor, int32_t n, bool goRight) {
   return InsertSeparator(cursor->file, n) && Reread(cursor);
 }
 
+// Splits the cursor's node at the insertion point and leaves the cursor where the entry
+// goes. With `stayLeftSize` above 0 the entry stays left when that many bytes fit there;
+// with 0 it goes to the smaller half.
+bool SplitForEntry(Cursor* cursor, int32_t stayLeftSize) {
+  cursor->end = cursor->start;
+  const int32_t n = SplitNode(cursor);
+  if (n == 0) {
+    return false;
+  }
+  BlockBuffer* right = WritableNode(cursor->file, n);
+  if (right == nullptr) {
+    return false;
+  }
+  const int32_t rightUsed = right->used;
+  if (!Reread(cursor)) {
+    return false;
+  }
+  const bool goRight =
+      stayLeftSize > 0 ? stayLeftSize > Room(cursor->node) : rightUsed < cursor->node->used;
+  return PlaceAfterSplit(cursor, n, goRight);
+}
+
 void WriteEntryBytes(Cursor* cursor, const EntryValue& value, int32_t valuePart) {
   uint8_t* data = cursor->node->Data();
   int32_t p = cursor->start;
@@ -180,41 +202,13 @@ bool InsertEntry(Cursor* cursor, const EntryValue& value, int32_t valuePart) {
     cursor->start = start;
     cursor->end = end;
   }
-  if (size > Room(cursor->node)) {
-    cursor->end = cursor->start;
-    const int32_t n = SplitNode(cursor);
-    if (n == 0) {
-      return false;
-    }
-    BlockBuffer* right = WritableNode(file, n);
-    if (right == nullptr) {
-      return false;
-    }
-    const int32_t rightUsed = right->used;
-    if (!Reread(cursor)) {
-      return false;
-    }
-    // Large entries stay left when they fit there; small ones go to the smaller half.
-    const bool goRight =
-        valuePart > kBigEntryValue ? size > Room(cursor->node) : rightUsed < cursor->node->used;
-    if (!PlaceAfterSplit(cursor, n, goRight)) {
-      return false;
-    }
+  // Large entries stay left when they fit there; small ones go to the smaller half. An
+  // entry that still does not fit after the first split splits once more by size alone.
+  if (size > Room(cursor->node) && !SplitForEntry(cursor, valuePart > kBigEntryValue ? size : 0)) {
+    return false;
   }
-  if (size > Room(cursor->node)) {
-    cursor->end = cursor->start;
-    const int32_t n = SplitNode(cursor);
-    if (n == 0) {
-      return false;
-    }
-    BlockBuffer* right = WritableNode(file, n);
-    if (right == nullptr) {
-      return false;
-    }
-    const int32_t rightUsed = right->used;
-    if (!Reread(cursor) || !PlaceAfterSplit(cursor, n, rightUsed < cursor->node->used)) {
-      return false;
-    }
+  if (size > Room(cursor->node) && !SplitForEntry(cursor, 0)) {
+    return false;
   }
   BlockBuffer* node = cursor->node;
   if (size > Room(node)) {
