@@ -5,9 +5,11 @@
 #include "builder/build_progress.h"
 #include "builder/build_state.h"
 #include "builder/copy_phase.h"
+#include "builder/runtime_stamp_gather.h"
 #include "builder/runtime_writer.h"
 #include "builder/solution_folder.h"
 #include "builder/update_phase.h"
+#include "builder/verify_phase.h"
 #include "log/error_log.h"
 #include "resources/resource.h"
 #include "solution/binding_key.h"
@@ -23,6 +25,8 @@ constexpr uint32_t kMinimumPhaseTime = 1000;
 // The phase of payloads 19 to 31: a failure reported from it is that of resource 31, the
 // only one there that ends the build, and it waits out the phase's minimum time first.
 constexpr int16_t kLastRuntimePhase = 22;
+// The phase that re-reads every output before the build may report success.
+constexpr int16_t kVerifyPhase = 23;
 
 void SetPhase(int16_t phase) {
   Build().phase = phase;
@@ -79,6 +83,19 @@ OSErr RunRuntimePhase() {
   return result;
 }
 
+// No minimum time on screen: the check is ours, and a user waits for it only as long as it
+// takes.
+OSErr RunVerifyPhase() {
+  ShowProgressStatus(IDS_VERIFYING_FILES);
+  SetPhase(kVerifyPhase);
+  if (Solution().createRuntime == 0) {
+    return VerifySolutionFiles(nullptr);
+  }
+  RuntimeStampValues values;
+  GatherRuntimeStampValues(&values);
+  return VerifySolutionFiles(&values);
+}
+
 OSErr RunPhases() {
   OSErr result = RunCopyPhase();
   if (result == kNoErr) {
@@ -86,6 +103,9 @@ OSErr RunPhases() {
   }
   if (result == kNoErr && Solution().createRuntime != 0) {
     result = RunRuntimePhase();
+  }
+  if (result == kNoErr) {
+    result = RunVerifyPhase();
   }
   return result;
 }
