@@ -279,9 +279,8 @@ TEST_F(RuntimeWriterTest, FailureRulesFollowTheResourceRange) {
 }
 
 // A write that fails, at the first chunk or after part of the payload was written, leaves no
-// file behind: in the
-// range that is passed over the build goes on with the next file and the log says which one
-// is missing; elsewhere the phase ends with -39.
+// file behind: in the range that is passed over the build goes on with the next file and the
+// log says which one is missing; elsewhere the phase ends with -39.
 TEST_F(RuntimeWriterTest, AFailedWriteLeavesNoPartialFile) {
   for (const auto& [failingNumber, goodWrites] : std::vector<std::pair<int, int>>{
            {1, 1}, {3, 0}, {3, 1}, {14, 1}, {15, 1}, {18, 1}, {19, 0}, {22, 0}, {30, 1}, {31, 1}}) {
