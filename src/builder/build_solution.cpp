@@ -1,7 +1,6 @@
-#include <cstring>
-
 #include "builder/build_clock.h"
 #include "builder/build_driver_steps.h"
+#include "builder/build_log.h"
 #include "builder/build_progress.h"
 #include "builder/build_state.h"
 #include "builder/copy_phase.h"
@@ -14,7 +13,6 @@
 #include "resources/resource.h"
 #include "solution/binding_key.h"
 #include "solution/build_driver.h"
-#include "solution/naming_rule.h"
 #include "solution/solution_extension.h"
 #include "solution/solution_state.h"
 
@@ -22,8 +20,9 @@ namespace {
 
 // Each phase stays on screen at least this long, measured from its start.
 constexpr uint32_t kMinimumPhaseTime = 1000;
-// The phase of payloads 19 to 31: a failure reported from it is that of resource 31, the
-// only one there that ends the build, and it waits out the phase's minimum time first.
+// The phase of payloads 19 to 31: a failure other than a cancel reported from it is that of
+// resource 31, the only one there that ends the build, and it waits out the phase's minimum
+// time first.
 constexpr int16_t kLastRuntimePhase = 22;
 // The phase that re-reads every output before the build may report success.
 constexpr int16_t kVerifyPhase = 23;
@@ -33,16 +32,6 @@ void SetPhase(int16_t phase) {
   if (Build().phaseObserver != nullptr) {
     Build().phaseObserver(phase);
   }
-}
-
-void FillStampValues(RuntimeStampValues* values) {
-  const SolutionDescription& s = Solution();
-  std::memcpy(values->solutionName, s.solutionName, sizeof values->solutionName);
-  OutputFileName(s.primaryName, s.primaryIndex, true, values->primaryOutputName);
-  const uint8_t length = s.extensionTyped[0] < 3 ? s.extensionTyped[0] : 3;
-  values->typedExtension[0] = length;
-  std::memcpy(values->typedExtension + 1, s.extensionTyped + 1, length);
-  std::memcpy(values->optionsRecord, s.optionsRecord, sizeof values->optionsRecord);
 }
 
 OSErr RunCopyPhase() {
@@ -67,7 +56,7 @@ OSErr RunRuntimePhase() {
   ShowProgressStatus(IDS_CREATING_ENGINE);
   const uint32_t start = BuildTickCount();
   RuntimeStampValues values;
-  FillStampValues(&values);
+  GatherRuntimeStampValues(&values);
   RuntimeWriterSetup setup;
   setup.values = &values;
   setup.folderSpec = &Solution().location;
@@ -75,9 +64,10 @@ OSErr RunRuntimePhase() {
   setup.setPhase = SetPhase;
   setup.setBuildProgress = SetBuildProgress;
   setup.cancelRequested = CancelRequested;
+  setup.logFileProblem = LogFileProblem;
   const OSErr result = WriteRuntimeEngine(&setup);
-  if (result != kNoErr && Build().phase != kLastRuntimePhase) {
-    return result;  // payloads 1 to 14 end the phase at once
+  if (result != kNoErr && (Build().phase != kLastRuntimePhase || result == kErrCancelled)) {
+    return result;  // payloads 1 to 14, and a cancel, end the phase at once
   }
   WaitUntil(start, kMinimumPhaseTime);
   return result;
@@ -128,7 +118,11 @@ bool BuildSolution(void* owner) {
     StopErrorLog(s.autoBuild != 0, &log.spec, &log.reference);
     return true;
   }
-  if (result != kErrCancelled) {
+  if (result == kErrCancelled) {
+    // Whatever phase saw it, the cancel status then tells the caller that the build was
+    // cancelled rather than failed (the headless program exits with its own status for it).
+    SetBuildCancelStatus(kErrCancelled);
+  } else {
     ShowBuildError(owner, result);
   }
   RemoveSolutionFolder(&s.location);

@@ -25,7 +25,7 @@ struct BuildState {
   int16_t cancelStatus = 0;
   // Null: the tick count of the File system layer.
   BuildClock clock = nullptr;
-  // Null: the platform's own check (the Escape key, natively also SIGINT).
+  // Null: the platform's own check (the Escape key, natively also SIGINT, SIGTERM, SIGHUP).
   CancelSource cancelSource = nullptr;
   PhaseObserver phaseObserver = nullptr;
   uint8_t copyBuffer[kCopyBlockSize] = {};

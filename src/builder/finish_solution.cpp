@@ -68,6 +68,8 @@ OSErr CheckSolutionFiles() {
 }
 
 int16_t FinishSolution(void* owner) {
+  // -128 afterwards only when this build was cancelled (BuildSolution sets it).
+  SetBuildCancelStatus(kNoErr);
   HideWizard(owner);
   OpenProgressDialog();
   ArmCancelCheck();

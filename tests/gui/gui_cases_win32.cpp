@@ -482,6 +482,103 @@ void FailedBuildReturns(ToolDriver& d, const CaseFolders& f) {
   d.Check(CountEntries(f.out) == 1, "one solution folder");
 }
 
+// Enter and Escape in the location field, where a failed build brings the focus back:
+// Enter presses the default button (Finish: the build runs, and fails again on the locked
+// file), Escape cancels the wizard. An Escape that cancelled a build and is still held
+// down when the wizard comes back cancels only the build.
+void LocationFieldKeys(ToolDriver& d, const CaseFolders& f) {
+  MakeSampleDatabase(f.data, "Sales.qb5");
+  d.Start(f.program, f.data + "Sales.qb5");
+  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+    return;
+  }
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kCustomizeTitle);
+  d.Click(kCheck4);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kFilesTitle);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kLocationTitle);
+  d.Type(kEdit1, f.out.c_str());
+  HANDLE lock = CreateFileA((f.data + "Sales.qb5").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  d.Check(lock != INVALID_HANDLE_VALUE, "the driver locks Sales.qb5");
+  d.Press(PSBTN_FINISH);
+  d.AnswerCaution("(Phase 0, error ", 30000);
+  d.WaitForPage(kLocationTitle, 20000);
+  HWND field = GetDlgItem(d.Page(), kEdit1);
+  d.Check(d.WaitUntil([&] { return d.Focused() == field; }, 5000),
+          "after a failed build the focus is in the location field");
+  d.Check(d.ButtonIs(PSBTN_FINISH, true), "Finish can be pressed again");
+
+  d.PressKey(VK_RETURN);
+  d.AnswerCaution("(Phase 0, error ", 30000);
+  CloseHandle(lock);
+  d.WaitForPage(kLocationTitle, 20000);
+  d.Check(d.Text(kEdit1) == f.out, "Enter typed nothing into the field: " + d.Text(kEdit1));
+  d.Check(d.WaitUntil([&] { return d.Focused() == field; }, 5000),
+          "the focus is back in the location field");
+
+  d.PressKey(VK_RETURN);
+  HWND progress = d.WaitForDialog(kToolCaption, kProgressBar, 20000);
+  if (d.Check(progress != nullptr, "Enter starts a build again")) {
+    PostMessageA(progress, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  }
+  d.WaitForPage(kLocationTitle, 30000);
+  d.Check(d.WaitUntil([&] { return d.Focused() == field; }, 5000),
+          "after a cancelled build the focus is in the location field");
+  d.PressKey(VK_ESCAPE, true);
+  Sleep(1500);
+  d.Check(d.Running() && d.Page() != nullptr,
+          "the held-down Escape that cancelled the build leaves the wizard open");
+  d.Check(CountEntries(f.out) == 0, "the cancelled build removed its folder");
+
+  d.PressKey(VK_ESCAPE);
+  d.Check(d.WaitForExit(20000) == 0, "Escape in the location field cancels the wizard with 0");
+  d.Check(CountEntries(f.out) == 0, "nothing was built");
+}
+
+// The last file removed with the keyboard (Tab to Remove, Space) disables the button that
+// has the focus: the focus goes on to the next control that can take it, as Tab would move
+// it, and the keyboard still works there.
+void RemoveLastFileByKeyboard(ToolDriver& d, const CaseFolders& f) {
+  MakeSampleDatabase(f.data, "Sales.qb5");
+  d.Start(f.program, f.data + "Sales.qb5");
+  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+    return;
+  }
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kCustomizeTitle);
+  d.Click(kCheck4);
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kFilesTitle);
+  d.ChooseLine(kFileList, 0);
+  HWND remove = GetDlgItem(d.Page(), kButton2);
+  d.Check(d.Enabled(kButton2), "a chosen line enables Remove");
+  for (int presses = 0; presses < 10 && d.Focused() != remove; ++presses) {
+    HWND before = d.Focused();
+    d.PressKey(VK_TAB);
+    d.WaitUntil([&] { return d.Focused() != before; }, 2000);
+  }
+  if (!d.Check(d.Focused() == remove, "Tab reaches Remove")) {
+    return;
+  }
+  d.PressKey(VK_SPACE);
+  d.Check(d.WaitUntil([&] { return d.LineCount(kFileList) == 0; }, 5000),
+          "Space on Remove takes the last line out");
+  d.Check(d.ButtonIs(PSBTN_NEXT, false), "an empty list disables Next");
+  const auto focusMovedOn = [&] {
+    HWND focus = d.Focused();
+    return focus != nullptr && focus != remove && IsWindowEnabled(focus) &&
+           IsWindowVisible(focus) && focus == GetNextDlgTabItem(d.Wizard(), remove, FALSE);
+  };
+  d.Check(d.WaitUntil(focusMovedOn, 3000),
+          "the focus is on the next enabled control after Remove, not nowhere");
+  d.Shot(d.Wizard(), "files-emptied");
+  d.PressKey(VK_ESCAPE);
+  d.Check(d.WaitForExit(20000) == 0, "Escape there cancels the wizard with 0");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -496,6 +593,8 @@ int main(int argc, char** argv) {
       {"refused_extension", RefusedExtension},
       {"duplicate_name", DuplicateName},
       {"failed_build", FailedBuildReturns},
+      {"location_keys", LocationFieldKeys},
+      {"remove_by_keyboard", RemoveLastFileByKeyboard},
   };
   const auto found = cases.find(argv[1]);
   if (found == cases.end()) {

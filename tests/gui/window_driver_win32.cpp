@@ -93,6 +93,10 @@ int ToolDriver::WaitForExit(DWORD milliseconds) {
   return static_cast<int>(code);
 }
 
+bool ToolDriver::Running() {
+  return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
 bool ToolDriver::WaitUntil(const std::function<bool()>& condition, DWORD milliseconds) {
   const DWORD start = GetTickCount();
   while (!condition()) {
@@ -235,6 +239,26 @@ std::string ToolDriver::Line(int control, int line) {
   char text[1024] = {};
   WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
   return text;
+}
+
+HWND ToolDriver::Focused() {
+  GUITHREADINFO thread = {};
+  thread.cbSize = sizeof thread;
+  return GetGUIThreadInfo(process_.dwThreadId, &thread) ? thread.hwndFocus : nullptr;
+}
+
+void ToolDriver::PressKey(UINT key, bool heldDown) {
+  HWND focus = Focused();
+  if (!Check(focus != nullptr, "a control has the focus for the key")) {
+    return;
+  }
+  // One repeat, the scan code, and bit 30 for a key that was down before this message.
+  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16 | 1;
+  const LPARAM wasDown = LPARAM{1} << 30;
+  PostMessageA(focus, WM_KEYDOWN, key, heldDown ? scan | wasDown : scan);
+  if (!heldDown) {
+    PostMessageA(focus, WM_KEYUP, key, scan | wasDown | LPARAM{1} << 31);
+  }
 }
 
 void ToolDriver::Press(int button) {

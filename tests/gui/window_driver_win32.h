@@ -19,6 +19,7 @@ class ToolDriver {
   // Waits for the program to end; gives its exit code, or -1 when it did not end in time
   // (it is then ended).
   int WaitForExit(DWORD milliseconds);
+  bool Running();
 
   // The wizard window, once it is visible.
   HWND Wizard();
@@ -45,6 +46,13 @@ class ToolDriver {
   int LineCount(int control);
   std::string Line(int control, int line);
 
+  // The keyboard: the control of the tool that has the focus (null when none), and a key
+  // pressed and released there. The key messages are posted, so they pass through the
+  // tool's message loop and its dialog handling, as typed keys do. `heldDown`: the repeat of
+  // a key that was already down, without its release.
+  HWND Focused();
+  void PressKey(UINT key, bool heldDown = false);
+
   // The wizard's buttons: PSBTN_BACK, PSBTN_NEXT, PSBTN_FINISH, PSBTN_CANCEL.
   void Press(int button);
   bool ButtonEnabled(int button);
@@ -63,6 +71,6 @@ class ToolDriver {
   std::string case_;
   std::string shots_;
   int shotNumber_ = 0;
-  PROCESS_INFORMATION process_ = {};
+  PROCESS_INFORMATION process_ = {};  // its first thread runs the tool's message loop
   HWND wizard_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "wizard/file_types.h"
+#include "wizard/win32/page_keyboard_win32.h"
 #include "wizard/win32/wizard_window.h"
 
 HWND DialogPort::Control(int32_t control) const {
@@ -48,6 +49,9 @@ bool DialogPort::IsEnabled(int32_t control) {
 }
 
 void DialogPort::Enable(int32_t control, bool enabled) {
+  if (!enabled) {
+    MoveFocusOffControl(Control(control));
+  }
   EnableWindow(Control(control), enabled ? TRUE : FALSE);
 }
 

@@ -9,6 +9,19 @@
 #include "wizard/win32/wizard_window.h"
 #include "wizard/wizard_state.h"
 
+namespace {
+
+// A held-down Escape repeats. Its first press was for what it cancelled or closed (a build,
+// which takes that press from the queue itself, or a dialog over the wizard); the repeats
+// that reach the wizard afterwards are not a new press and must not cancel it.
+bool IsRepeatedEscape(const MSG& message) {
+  constexpr LPARAM kWasDown = LPARAM{1} << 30;
+  return message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE &&
+         (message.lParam & kWasDown) != 0;
+}
+
+}  // namespace
+
 int RunWizard(int showCommand) {
   HWND wizard = static_cast<HWND>(CreateWizard(GetDesktopWindow()));
   if (wizard == nullptr) {
@@ -33,6 +46,9 @@ int RunWizard(int showCommand) {
     }
     if (got == -1) {
       break;
+    }
+    if (IsRepeatedEscape(message)) {
+      continue;
     }
     if (PropSheet_IsDialogMessage(wizard, &message)) {
       continue;

@@ -1,6 +1,7 @@
 // The wizard window: a modeless property sheet in wizard mode over the seven page
 // dialogs. The page procedure turns notifications and commands into page events and gives
-// the page logic's answer back as the dialog result; nothing else happens here.
+// the page logic's answer back as the dialog result; beyond that it only leaves Enter and
+// Escape in a page's wrapping field to the wizard, once, when the page is made.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -12,6 +13,7 @@
 #include "resources/resource.h"
 #include "wizard/page_events.h"
 #include "wizard/win32/dialog_port_win32.h"
+#include "wizard/win32/page_keyboard_win32.h"
 #include "wizard/win32/wizard_window.h"
 
 void DrawWelcomePicture(HWND page, HDC dc);
@@ -111,6 +113,7 @@ INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG: {
       const auto* description = reinterpret_cast<const PROPSHEETPAGEA*>(lParam);
       SetWindowLongPtrA(page, DWLP_USER, description->lParam);
+      LeaveEnterAndEscapeToDialog(page);
       PageEvent event;
       event.kind = PageEventKind::kCreated;
       SendPageEvent(page, event);
