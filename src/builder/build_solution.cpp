@@ -74,8 +74,12 @@ OSErr RunRuntimePhase() {
 }
 
 // No minimum time on screen: the check is ours, and a user waits for it only as long as it
-// takes.
+// takes. A cancel that came during the last phase's minimum wait, after its last check, is
+// taken here, before anything can say the solution was created.
 OSErr RunVerifyPhase() {
+  if (CancelRequested()) {
+    return kErrCancelled;
+  }
   ShowProgressStatus(IDS_VERIFYING_FILES);
   SetPhase(kVerifyPhase);
   if (Solution().createRuntime == 0) {

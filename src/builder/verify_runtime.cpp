@@ -46,7 +46,7 @@ OSErr CompareWrite(OSHandle handle, const void* buffer, int32_t count, int64_t p
 
 // The file must hold exactly the payload as stamped: every byte compared, none beyond.
 bool FileHoldsPayload(const RuntimeStampValues* values, int16_t resource, OSHandle file) {
-  static const PayloadFileOps kCompareOps = {nullptr, nullptr, CompareWrite, nullptr};
+  static const PayloadFileOps kCompareOps = {nullptr, nullptr, CompareWrite, nullptr, nullptr};
   RuntimeWriterSetup setup;
   setup.values = values;
   setup.files = &kCompareOps;

@@ -197,3 +197,23 @@ TEST_F(VerifiedOutputs, ACutOrChangedRuntimeFileIsAFinding) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cancel that comes after the last check of the last phase (here: once the update has
+// given the last file its final name) still cancels the build: nothing said "created" yet.
+fs::path finishedFile;
+bool CancelOnceUpdated() {
+  return Build().phase == 3 && fs::exists(finishedFile);
+}
+
+TEST_F(BuildVerification, ACancelAfterTheLastPhaseStillCancels) {
+  finishedFile = SolutionFolder() / "Sales.qb5";
+  SetCancelSource(CancelOnceUpdated);
+  EXPECT_EQ(RunBuild(""), kFinishFailed);
+  EXPECT_EQ(BuildCancelStatus(), kErrCancelled);
+  EXPECT_TRUE(messages_.empty()) << FailureText();
+  EXPECT_TRUE(FolderNames(Dir() / "out").empty());
+}
+
+}  // namespace
