@@ -40,6 +40,13 @@
 #define IDS_LOG_TRUNCATED_TEXT 55
 #define IDS_LOG_RUNTIME_CORRUPT 56
 #define IDS_LOG_PRIMARY_NOT_OPENED 57
+// Strings of our own, after the inherited ones.
+#define IDS_VERIFYING_FILES 70
+#define IDS_LOG_VERIFY_DAMAGED 71
+#define IDS_LOG_VERIFY_REFERENCE 72
+#define IDS_LOG_VERIFY_OPTIONS 73
+#define IDS_LOG_VERIFY_RUNTIME 74
+#define IDS_LOG_VERIFY_MISSING 75
 
 // ---- Dialogs and their controls -------------------------------------------------------
 #define IDD_ERROR_LOG_NOTICE 207

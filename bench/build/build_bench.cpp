@@ -95,7 +95,7 @@ std::vector<std::string> MakeFiles(const fs::path& data, int files, int megabyte
 }
 
 struct BuildTimes {
-  double total = 0, check = 0, copy = 0, update = 0, runtime = 0;
+  double total = 0, check = 0, copy = 0, update = 0, runtime = 0, verify = 0;
   bool built = false;
 };
 
@@ -138,11 +138,13 @@ BuildTimes RunBuild(const fs::path& root, const std::vector<std::string>& names,
       const auto found = phaseStarts.find(phase);
       return found == phaseStarts.end() ? fallback : found->second;
     };
-    const auto copyStart = at(2, end), updateStart = at(3, end), runtimeStart = at(4, end);
+    const auto verifyStart = at(23, end);
+    const auto copyStart = at(2, end), updateStart = at(3, end), runtimeStart = at(4, verifyStart);
     times.check = Seconds(start, copyStart);
     times.copy = Seconds(copyStart, updateStart);
-    times.update = Seconds(updateStart, runtime ? runtimeStart : end);
-    times.runtime = runtime ? Seconds(runtimeStart, end) : 0;
+    times.update = Seconds(updateStart, runtime ? runtimeStart : verifyStart);
+    times.runtime = runtime ? Seconds(runtimeStart, verifyStart) : 0;
+    times.verify = Seconds(verifyStart, end);
     DisposeApplication();
   }
   Build().phaseObserver = nullptr;
@@ -216,6 +218,8 @@ int main(int argc, char** argv) {
   std::printf("build, update phase    %7.3f s   %.1f MB/s\n", build.update,
               bytes / 1e6 / build.update);
   std::printf("build, runtime engine  %7.3f s\n", build.runtime);
+  std::printf("build, verification    %7.3f s   %.1f%% of the build\n", build.verify,
+              100.0 * build.verify / build.total);
   std::printf("build, whole           %7.3f s   %.2fx cp -r\n", build.total, build.total / cp);
 
   if (argc > 3) {

@@ -8,6 +8,7 @@
 #include "builder/runtime_writer.h"
 #include "builder/solution_folder.h"
 #include "builder/update_phase.h"
+#include "builder/verify_phase.h"
 #include "log/error_log.h"
 #include "resources/resource.h"
 #include "solution/binding_key.h"
@@ -23,6 +24,8 @@ constexpr uint32_t kMinimumPhaseTime = 1000;
 // resource 31, the only one there that ends the build, and it waits out the phase's minimum
 // time first.
 constexpr int16_t kLastRuntimePhase = 22;
+// The phase that re-reads every output before the build may report success.
+constexpr int16_t kVerifyPhase = 23;
 
 void SetPhase(int16_t phase) {
   Build().phase = phase;
@@ -70,6 +73,23 @@ OSErr RunRuntimePhase() {
   return result;
 }
 
+// No minimum time on screen: the check is ours, and a user waits for it only as long as it
+// takes. A cancel that came during the last phase's minimum wait, after its last check, is
+// taken here, before anything can say the solution was created.
+OSErr RunVerifyPhase() {
+  if (CancelRequested()) {
+    return kErrCancelled;
+  }
+  ShowProgressStatus(IDS_VERIFYING_FILES);
+  SetPhase(kVerifyPhase);
+  if (Solution().createRuntime == 0) {
+    return VerifySolutionFiles(nullptr);
+  }
+  RuntimeStampValues values;
+  GatherRuntimeStampValues(&values);
+  return VerifySolutionFiles(&values);
+}
+
 OSErr RunPhases() {
   OSErr result = RunCopyPhase();
   if (result == kNoErr) {
@@ -77,6 +97,9 @@ OSErr RunPhases() {
   }
   if (result == kNoErr && Solution().createRuntime != 0) {
     result = RunRuntimePhase();
+  }
+  if (result == kNoErr) {
+    result = RunVerifyPhase();
   }
   return result;
 }

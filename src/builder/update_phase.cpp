@@ -17,12 +17,12 @@
 #include "solution/options_record.h"
 #include "solution/solution_state.h"
 
-namespace {
-
-bool StoresOptionsRecord() {
+bool BuildStoresOptionsRecord() {
   const SolutionDescription& s = Solution();
   return s.createRuntime != 0 || KioskMode() != 0 || s.customMenus != 0;
 }
+
+namespace {
 
 void StoreOptionsRecord(EngineId db, bool primary) {
   uint8_t* record = Solution().optionsRecord;
@@ -80,7 +80,7 @@ OSErr UpdateSolutionFile(int32_t index) {
     LocalFreeId(db);
     return result;
   }
-  if (StoresOptionsRecord()) {
+  if (BuildStoresOptionsRecord()) {
     StoreOptionsRecord(db, primary);
   }
   if (Solution().removeAccess != 0) {

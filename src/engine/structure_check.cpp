@@ -445,5 +445,16 @@ int32_t CheckDatabaseStructure(EngineId id, StructureFindingSink sink, void* con
     }
     return 1;
   }
-  return Checker(entry->file, sink, context).Run(stats);
+  // The check reads every block, level by level along the sibling chains, which after a
+  // compaction run in block order: a read-only file is read ahead for its duration.
+  OpenFileRecord* file = entry->file;
+  const bool readAhead = (file->flags & (kFileReadOnly | kFileOldLayout)) == kFileReadOnly;
+  if (readAhead) {
+    file->flags |= kFileReadAhead;
+  }
+  const int32_t findings = Checker(file, sink, context).Run(stats);
+  if (readAhead) {
+    file->flags &= static_cast<uint8_t>(~kFileReadAhead);
+  }
+  return findings;
 }

@@ -46,6 +46,7 @@ enum : uint8_t {
   kFileAsync = 0x04,       // asynchronous transfers: taken from the open's out byte; clear
   kFileMergeShort = 0x08,  // a merge forced by a failed allocation freed fewer than 16 blocks
   kFileOldLayout = 0x10,   // 512-byte blocks, converted on reading; never written
+  kFileReadAhead = 0x20,   // read-only, being walked in block order: misses read ahead
 };
 
 // Supplied by the caller to LocalOpen or LocalCreate and kept alive, unmoved, until
