@@ -73,9 +73,11 @@ TEST_F(OptionsRefusals, AFileLineThatCannotBeUsedRefusesTheStartAndTakesItsRenam
 TEST_F(OptionsRefusals, ARenameAfterAFileAlreadyInTheListRenamesThatFile) {
   const std::string sales = MakeDatabase("Sales.qb5");
   const std::string stock = MakeDatabase("Stock.qb5");
-  ASSERT_TRUE(Start({sales, stock}));
-  Read("Primary File=" + sales + "\r\nRenamed File=Orders\r\nSecondary File=" + stock + "\r\n");
-  ASSERT_EQ(Solution().fileCount, 2);
+  const std::string options =
+      WriteData("again.txt", "Primary File=" + sales +
+                                 "\r\nRenamed File=Orders\r\nSecondary File=" + stock + "\r\n");
+  ASSERT_TRUE(Start({sales, stock, options}));
+  ASSERT_EQ(Solution().fileCount, 2) << "both were in the list already";
   EXPECT_EQ(Renamed(0), "Orders");
   EXPECT_EQ(Renamed(1), "") << "not the last file of the list";
 }
