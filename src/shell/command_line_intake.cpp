@@ -115,7 +115,9 @@ void TakeOptionsCandidate(Intake* intake, const char* argument, const char* path
   intake->haveOptions = true;
   // Kept as a copy: on Windows the argument is the loop's buffer. A longer one is cut here
   // and again, with "...", in its message.
-  std::strncpy(intake->optionsArgument, argument, sizeof intake->optionsArgument - 1);
+  const size_t length = strnlen(argument, sizeof intake->optionsArgument - 1);
+  std::memcpy(intake->optionsArgument, argument, length);
+  intake->optionsArgument[length] = 0;
   std::memcpy(intake->optionsPath, path, sizeof intake->optionsPath);
 }
 

@@ -197,8 +197,8 @@ void TakeExtension(const char* value) {
   SetSolutionExtension(extension);
 }
 
-// An empty value sets nothing: the location keeps its default (the primary file's folder),
-// where it used to become the file-system root. A value that does not fit is refused, since
+// An empty value sets nothing: the location keeps its default (the primary file's folder);
+// a lone separator would name the file-system root. A value that does not fit is refused, since
 // a cut path would name another folder; the refusal stands unless a later line sets one.
 void TakeLocation(ReadContext* context, const char* value) {
   SolutionDescription& s = Solution();
@@ -208,8 +208,7 @@ void TakeLocation(ReadContext* context, const char* value) {
   }
   if (length > kMaxLocation) {
     context->findings.locationRefused = true;
-    std::strncpy(context->findings.refusedLocation, value,
-                 sizeof context->findings.refusedLocation - 1);
+    CopyCut(context->findings.refusedLocation, sizeof context->findings.refusedLocation, value);
     return;
   }
   context->findings.locationRefused = false;

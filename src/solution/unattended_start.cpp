@@ -86,12 +86,17 @@ bool CheckOutputNames(void* owner) {
 
 }  // namespace
 
+void CopyCut(char* field, size_t size, const char* text) {
+  const size_t length = strnlen(text, size - 1);
+  std::memcpy(field, text, length);
+  field[length] = 0;
+}
+
 void RememberSkippedLine(OptionsFindings* findings, const char* value, const InputRefusal& refusal,
                          SkippedLineMessage message) {
   if (findings->skippedCount < kRememberedSkippedLines) {
     SkippedFileLine& line = findings->skipped[findings->skippedCount];
-    std::strncpy(line.value, value, sizeof line.value - 1);
-    line.value[sizeof line.value - 1] = 0;
+    CopyCut(line.value, sizeof line.value, value);
     line.refusal = refusal;
     line.message = message;
   }

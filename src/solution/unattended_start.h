@@ -4,6 +4,7 @@
 // and no two files get the same name in the folder. Otherwise nothing is created.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "fslayer/file_specs.h"
@@ -34,6 +35,9 @@ struct OptionsFindings {
   bool locationRefused = false;
   char refusedLocation[kPathBufferSize] = {};
 };
+
+// Copies as much of `text` as `field` holds (size - 1 characters and a zero byte).
+void CopyCut(char* field, size_t size, const char* text);
 
 void RememberSkippedLine(OptionsFindings* findings, const char* value, const InputRefusal& refusal,
                          SkippedLineMessage message);
