@@ -7,6 +7,7 @@
 
 #include "builder/build_state.h"
 #include "fslayer/char_tables.h"
+#include "fslayer/file_ops.h"
 #include "shell/app_test_env.h"
 #include "solution/build_driver.h"
 #include "solution/file_list.h"
@@ -103,6 +104,28 @@ TEST_F(CommandLineIntake, EachArgumentThatCannotBeUsedIsNamedAndRefusesTheStart)
     Stop();
   }
   EXPECT_TRUE(std::filesystem::is_empty(DataPath("out")));
+}
+
+// A database that passes the version check but that the engine cannot open (another program
+// holds it for writing) is refused, and the arguments after it are still looked at.
+TEST_F(CommandLineIntake, ADatabaseHeldByAnotherProgramIsRefusedAndTheRestIsStillTaken) {
+  const std::string held = MakeDatabase("Held.qb5");
+  const std::string good = MakeDatabase("Good.qb5");
+  const std::string options = WriteData("opts.txt", "Kiosk Mode=1\r\n");
+  FileSpec spec = {};
+  MakeFileEntry(held.c_str(), &spec);
+  OSHandle holder = kInvalidHandle;
+  ASSERT_EQ(OSOpen(&spec, &holder, kOpenReadWrite), kNoErr);
+  const bool started = Start({held, good, options});
+  OSClose(holder);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(Solution().startRefused, 1);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].text.rfind("\"" + held + "\" cannot be used: ", 0), 0u)
+      << messages_[0].text;
+  ASSERT_EQ(Solution().fileCount, 1);
+  EXPECT_EQ(EntryName(0), "Good.qb5");
+  EXPECT_EQ(KioskMode(), 1);
 }
 
 TEST_F(CommandLineIntake, TwoCandidatesForTheOptionsFileAreBothNamedAndNeitherIsRead) {
