@@ -113,6 +113,7 @@ bool BuildSolution(void* owner) {
   }
   EncodeBindingKey();
   const OSErr result = RunPhases();
+  Build().phasesResult = result;
   ErrorLogState& log = ErrorLog();
   if (result == kNoErr) {
     if (s.autoBuild == 0) {

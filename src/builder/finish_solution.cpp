@@ -3,6 +3,7 @@
 #include "builder/build_clock.h"
 #include "builder/build_driver_steps.h"
 #include "builder/build_progress.h"
+#include "builder/build_state.h"
 #include "builder/cancel_check.h"
 #include "builder/solution_folder.h"
 #include "engine/vorm.h"
@@ -30,12 +31,15 @@ int16_t BuildInNewFolder(void* owner) {
   if (made != kNoErr) {
     ShowBuildError(owner, made);
     RefuseFinish(owner);
+    Build().outcome = kBuildNotStarted;
     return kFinishFailed;
   }
   if (BuildSolution(owner)) {
+    Build().outcome = kBuildBuilt;
     PostBuildQuit();
     return kFinishBuilt;
   }
+  Build().outcome = Build().phasesResult == kErrCancelled ? kBuildCancelled : kBuildFailed;
   std::memcpy(s.location.directory, chosen, sizeof chosen);
   return kFinishFailed;
 }
@@ -80,6 +84,7 @@ int16_t FinishSolution(void* owner) {
   if (opened != kNoErr) {
     ShowBuildError(owner, opened);
     RefuseFinish(owner);
+    Build().outcome = kBuildNotStarted;
   } else {
     ShowWaitCursor();
     result = BuildInNewFolder(owner);

@@ -11,9 +11,22 @@
 inline constexpr int16_t kFinishBuilt = 1;
 inline constexpr int16_t kFinishFailed = 0;
 
+// How the last FinishSolution ended, finer than its answer: the headless program's exit
+// status follows it.
+enum : int16_t {
+  kBuildNotRun = 0,      // no build has been asked for
+  kBuildBuilt = 1,       // the solution folder is complete
+  kBuildNotStarted = 2,  // refused before anything was created (a file that will not open,
+                         // no folder that can be made)
+  kBuildFailed = 3,      // a phase failed; the folder is removed
+  kBuildCancelled = 4,   // the user cancelled (-128); the folder is removed
+};
+
 // Builds the solution; `owner` is the wizard page that pressed Finish, or null when an
 // options file started the build.
 int16_t FinishSolution(void* owner);
+// The outcome of the last FinishSolution (kBuildNotRun before the first).
+int16_t LastBuildOutcome();
 // The build error message for `code` with the current phase number, over `owner`.
 void ShowBuildError(void* owner, OSErr code);
 // True when the user asked to cancel (the Escape key); never waits.

@@ -68,6 +68,10 @@ struct SolutionDescription {
 
   // What FinishSolution answered when an options file started a build; 0 also when none ran.
   int16_t unattendedBuildResult = 0;
+  // 1 once the start was refused: a command-line argument that cannot be used, or, with the
+  // auto option on, an options file whose files, location or file list cannot be built.
+  // No unattended build runs then, and nothing is created.
+  uint8_t startRefused = 0;
 };
 
 SolutionDescription& Solution();
