@@ -126,25 +126,62 @@ mkdir -p "$work/bin/base" "$work/bin/new" "$work/bin/tools" build/differential
 echo "differential: building the working tree (build/differential/new)" >&2
 build "$repo" "$repo/build/differential/new" "$work/build-new.log" \
   zuzararur vormtool workload_maker fast_clock
-for program in zuzararur vormtool; do
-  cp "build/differential/new/bin/$program" "$work/bin/new/"
-done
+cp build/differential/new/bin/vormtool "$work/bin/new/"
 cp build/differential/new/bin/workload_maker "$work/bin/tools/"
 cp build/differential/new/bin/libfast_clock.so "$work/bin/tools/"
 
-# A commit's programs never change, so the base's are kept by commit and built only once.
+# A commit's programs never change, so the base's are kept by commit and built only once,
+# with the runtime payloads they carry.
 base_cache="$repo/build/differential/base-$base"
 if [ ! -x "$base_cache/zuzararur" ] || [ ! -x "$base_cache/vormtool" ]; then
   echo "differential: building the base $(git rev-parse --short "$base") in a temporary worktree" >&2
   git worktree add --detach --quiet "$base_src" "$base"
   build "$base_src" "$work/base-build" "$work/build-base.log" zuzararur vormtool
+  rm -rf "$base_cache.partial"
   mkdir -p "$base_cache.partial"
   cp "$work/base-build/bin/zuzararur" "$work/base-build/bin/vormtool" "$base_cache.partial/"
+  if [ -d "$work/base-build/runtime/mingw/payloads" ]; then
+    cp -r "$work/base-build/runtime/mingw/payloads" "$base_cache.partial/"
+  fi
   rm -rf "$base_cache"
   mv "$base_cache.partial" "$base_cache"
   git worktree remove --force "$base_src"
 fi
 cp "$base_cache/zuzararur" "$base_cache/vormtool" "$work/bin/base/"
+
+# The runtime payloads are the stand-in runtime built from this tree (its engine included),
+# so a change of the engine changes what the runtime phase copies although the tool does
+# the same. They are the tool's input, not its work: the new side's zuzararur is linked
+# once more with the base's payloads, so both sides write the same bytes where they do the
+# same. Where that cannot be done (payloads laid out otherwise), each side keeps its own.
+new_build="$repo/build/differential/new"
+payload_note="each side writes its own runtime payloads"
+relink_with_base_payloads() {
+  local source="$new_build/runtime/linked_payloads.cpp"
+  local object="runtime/CMakeFiles/zuz_payloads.dir/linked_payloads.cpp.o" link
+  [ -d "$base_cache/payloads" ] && [ -f "$source" ] || return 1
+  sed "s|$new_build/runtime/mingw/payloads/|$base_cache/payloads/|" "$source" >"$work/payloads.cpp"
+  grep -q "$base_cache/payloads/" "$work/payloads.cpp" || return 1
+  c++ -std=c++20 -O2 -I"$repo/src" -c "$work/payloads.cpp" -o "$work/payloads.o" \
+    2>>"$work/build-new.log" || return 1
+  link=$(cd "$new_build" && ninja -t commands zuzararur | tail -n 1)
+  [[ $link == *" $object "* && $link == *" -o bin/zuzararur "* ]] || return 1
+  link=${link/" $object "/" $work/payloads.o "}
+  link=${link/" -o bin/zuzararur "/" -o $work/bin/new/zuzararur "}
+  (cd "$new_build" && bash -c "$link") >>"$work/build-new.log" 2>&1
+}
+if relink_with_base_payloads; then
+  differing=$({ diff -rq "$base_cache/payloads" "$new_build/runtime/mingw/payloads" || true; } |
+    sed -E 's|^Files .*/payloads/([^ ]*) and .*|\1|; s|^Only in .*/([^/]*): |only on one side: |' |
+    paste -s -d ' ')
+  payload_note="both sides write the base's runtime payloads"
+  if [ -n "$differing" ]; then
+    payload_note+=" (the new side's own differ: $differing)"
+  fi
+else
+  cp "$new_build/bin/zuzararur" "$work/bin/new/"
+fi
+echo "differential: $payload_note"
 build_time=$((SECONDS - start_time))
 
 # ---- Inputs, made by the working tree's tools --------------------------------------------
@@ -380,12 +417,14 @@ run_case() {
     run_side "$name" "$kind" "$argument" "$side" "$area"
     mv "$area" "$result/$side"
   done
-  local difference files bytes
+  local difference files bytes exits
   difference=$(first_difference "$result/base" "$result/new" | tr '\n' ' ')
   files=$(find "$result/new" -type f | wc -l)
   bytes=$(du -sb "$result/new" | cut -f 1)
+  exits=$(paste -s -d ' ' "$result/new/console/status")
   if [ -z "$difference" ]; then
-    printf 'identical  %s (%d files, %d bytes)\n' "$name" "$files" "$bytes" >"$result.line.tmp"
+    printf 'identical  %s (exit: %s; %d files, %d bytes)\n' "$name" "$exits" "$files" "$bytes" \
+      >"$result.line.tmp"
     [ "$keep" = 1 ] || rm -rf "$result"
   else
     printf 'DIFFER     %s: %s\n' "$name" "$difference" >"$result.line.tmp"
@@ -411,6 +450,11 @@ run_all() {
 
 # ---- The run: workloads in parallel, their lines in order --------------------------------
 
+if [ -n "${ONLY:-}" ]; then
+  awk -F '\t' -v pattern="$ONLY" '$1 ~ pattern' "$cases" >"$cases.only"
+  mv "$cases.only" "$cases"
+  [ -s "$cases" ] || die "no workload matches $ONLY"
+fi
 mkdir -p "$work/run" "$work/result"
 echo "differential: $(wc -l <"$cases") workloads, $jobs at a time" >&2
 run_all &
