@@ -26,11 +26,13 @@
 # standard output, standard error and the exit status. The error log is compared with its
 # time stamps masked. The headless build's waits run on a fast clock (tools/workload/
 # fast_clock.cpp; FAST_CLOCK_SPEED=1 gives the real waits, some five seconds a build).
+# Both sides write the base's runtime payloads (see below why).
 #
 # Prints one line per workload and "differential: N workloads, N identical, N differ";
-# exit 0 only when every workload is identical (2 when a build fails). Builds stay in
-# build/differential/ (the base's programs kept by commit); the rest lives in a temporary
-# folder removed at the end (KEEP=1 keeps it and says where).
+# exit 0 only when every workload is identical (2 when a build fails). ONLY=REGEX runs the
+# workloads whose names match. Builds stay in build/differential/ (the base's programs kept
+# by commit); the rest lives in a temporary folder removed at the end (KEEP=1 keeps it, with
+# the result trees of every workload, and says where).
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -174,9 +176,9 @@ if relink_with_base_payloads; then
   differing=$({ diff -rq "$base_cache/payloads" "$new_build/runtime/mingw/payloads" || true; } |
     sed -E 's|^Files .*/payloads/([^ ]*) and .*|\1|; s|^Only in .*/([^/]*): |only on one side: |' |
     paste -s -d ' ')
-  payload_note="both sides write the base's runtime payloads"
+  payload_note="runtime payloads: both sides write the base's"
   if [ -n "$differing" ]; then
-    payload_note+=" (the new side's own differ: $differing)"
+    payload_note+="; the two builds' own differ in $differing (each link stamps its time)"
   fi
 else
   cp "$new_build/bin/zuzararur" "$work/bin/new/"
@@ -395,22 +397,26 @@ run_side() {
 
 # Where two result trees first differ, as a short text; empty when they are identical.
 first_difference() {
-  local a=$1 b=$2 report line
+  local a=$1 b=$2 report line count
   report=$(diff -rq --no-dereference "$a" "$b" 2>&1) && return 0
   line=$(head -n 1 <<<"$report")
+  count=$(wc -l <<<"$report")
   if [[ $line =~ ^Files\ (.*)\ and\ (.*)\ differ$ ]]; then
-    local file=${BASH_REMATCH[1]}
-    echo "${file#"$a"/} $(cmp "$file" "${BASH_REMATCH[2]}" 2>&1 | sed 's/^.* differ: //' | head -n 1)"
+    local file=${BASH_REMATCH[1]} at
+    at=$(cmp "$file" "${BASH_REMATCH[2]}" 2>&1 | sed -E 's/^.* differ: byte ([0-9]+).*/\1/')
+    printf '%s at byte %s' "${file#"$a"/}" "$at"
   else
     line=${line//"$a"/base}
-    echo "${line//"$b"/new}"
+    printf '%s' "${line//"$b"/new}"
   fi
-  echo "  ($(wc -l <<<"$report") differences)"
+  if [ "$count" -gt 1 ]; then
+    printf ' (and %d more)' $((count - 1))
+  fi
 }
 
 run_case() {
   local name=$1 kind=$2 argument=$3
-  local area="$work/run/$name" result="$work/result/$name"
+  local area="$work/run/$name" result="$work/result/$name" side
   set +e
   mkdir -p "$result"
   for side in base new; do
@@ -418,7 +424,7 @@ run_case() {
     mv "$area" "$result/$side"
   done
   local difference files bytes exits
-  difference=$(first_difference "$result/base" "$result/new" | tr '\n' ' ')
+  difference=$(first_difference "$result/base" "$result/new")
   files=$(find "$result/new" -type f | wc -l)
   bytes=$(du -sb "$result/new" | cut -f 1)
   exits=$(paste -s -d ' ' "$result/new/console/status")
