@@ -95,7 +95,6 @@ cleanup() {
   if [ -d "$base_src" ]; then
     git -C "$repo" worktree remove --force "$base_src" >/dev/null 2>&1 || true
   fi
-  git -C "$repo" worktree prune >/dev/null 2>&1 || true
   if [ "$keep" = 1 ]; then
     echo "differential: kept $work" >&2
   else
