@@ -303,6 +303,20 @@ odd_options sample.odd.order lf "Renamed File=Lost" "Secondary File=@DATA@/Custo
   "Secondary File=@DATA@/Stock.qb5" "AddQBExtension=add" "Solution Location=@OUT@/"
 printf 'Auto=1' >>"$inputs/options/sample.odd.order"
 
+# Builds that fail: a database damaged in a middle block (the update phase meets it and the
+# folder goes again), and a file named in the options that does not exist (skipped with a
+# message).
+cp -r "$inputs/sample" "$inputs/sample-damaged"
+head -c 64 /dev/zero | tr '\0' '\356' |
+  dd of="$inputs/sample-damaged/Stock.qb5" bs=1 seek=8192 conv=notrunc status=none
+odd_options sample.fail.damaged-database lf "Primary File=@DATA@/Sales.qb5" \
+  "Secondary File=@DATA@/Stock.qb5" "Secondary File=@DATA@/Customers.qb5" "Remove Access=1" \
+  "Solution Location=@OUT@/" "Auto=1"
+sed -i '1s/.*/sample-damaged/' "$inputs/options/sample.fail.damaged-database"
+odd_options sample.fail.missing-file lf "Primary File=@DATA@/Sales.qb5" \
+  "Secondary File=@DATA@/Nowhere.qb5" "Secondary File=@DATA@/Stock.qb5" \
+  "Solution Location=@OUT@/" "Auto=1"
+
 # gen_case NAME SET OPTIONS...: the set's files in order (primary first), then the lines.
 gen_case() {
   local name=$1 set=$2 renamed=$3
