@@ -177,7 +177,9 @@ if relink_with_base_payloads; then
     paste -s -d ' ')
   payload_note="runtime payloads: both sides write the base's"
   if [ -n "$differing" ]; then
-    payload_note+="; the two builds' own differ in $differing (each link stamps its time)"
+    # A MinGW link stamps its time into every program and library, so two builds of one
+    # commit already differ here.
+    payload_note+="; the two builds' own differ in $differing"
   fi
 else
   cp "$new_build/bin/zuzararur" "$work/bin/new/"
