@@ -22,7 +22,7 @@
 #include "builder/build_state.h"
 #include "engine/vorm.h"
 #include "log/program_folder.h"
-#include "sample/sample_solution.h"
+#include "sample/generated_solution.h"
 #include "shell/startup.h"
 #include "shell/user_message.h"
 #include "solution/build_driver.h"
@@ -62,34 +62,21 @@ double Run(const std::string& command) {
   return Seconds(start, Clock::now());
 }
 
-// One database of about `megabytes`, copied to every file name: Sales, Stock and Customers
-// (whose references the others share) and Extra01 ... for the rest.
+// One database of about `megabytes`, copied to every file name (see generated_solution.h).
 std::vector<std::string> MakeFiles(const fs::path& data, int files, int megabytes) {
-  fs::create_directories(data);
   // A 200-byte record takes about a quarter of a block; the middle half is deleted again,
   // which frees its blocks but leaves the file its size.
   const int32_t records = megabytes * 1024 * 4 + 1;
-  SampleFile sales = SampleSolutionFiles(records)[0];
-  const fs::path first = data / "Sales.qb5";
   if (!InitCachePart1() || !InitVORM(20) || !InitCachePart2()) {
     return {};
   }
-  const std::string error = MakeSampleDatabase(first.string(), sales);
+  std::vector<std::string> names;
+  const std::string error = MakeCopiedSolution(data.string(), files, records, &names);
   DisposeVORM();
   DisposeCache();
   if (!error.empty()) {
     std::fprintf(stderr, "build_bench: %s\n", error.c_str());
     return {};
-  }
-  std::vector<std::string> names = {"Sales.qb5", "Stock.qb5", "Customers.qb5"};
-  for (int i = 3; i < files; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Extra%02d.qb5", i - 2);
-    names.push_back(name);
-  }
-  names.resize(static_cast<size_t>(files));
-  for (size_t i = 1; i < names.size(); ++i) {
-    fs::copy_file(first, data / names[i], fs::copy_options::overwrite_existing);
   }
   return names;
 }
