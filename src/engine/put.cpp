@@ -90,7 +90,9 @@ bool InsertComponents(Cursor* cursor, uint8_t* path, ComponentReader* reader,
 
 bool Put(EngineId id, const uint8_t* keyPath, const void* value, const int32_t* lengthIn) {
   IdEntry* entry = ChangeableIdEntry(id);
-  if (entry == nullptr || !ValidKeyPath(keyPath)) {
+  // A directory key of 63 bytes is refused before anything is searched or changed, like the
+  // other key limits: its opener could not be told from a long value's mark.
+  if (entry == nullptr || !ValidKeyPath(keyPath) || !DirectoriesFitOpeners(keyPath)) {
     return false;
   }
   OpenFileRecord* file = entry->file;
