@@ -80,7 +80,12 @@ void LocalSetPtr(EngineId id, EngineId pointerId) {
   }
   OpenFileRecord* file = entry->file;
   Cursor c;
-  if (!StartLookup(entry, nullptr, &c, false)) {
+  if (CurrentPositionLost(entry)) {
+    // The directory around a lost position is taken to be the scope's own.
+    if (!EnterScopeStart(entry, &c)) {
+      return;
+    }
+  } else if (!StartLookup(entry, nullptr, &c, false)) {
     return;
   }
   const auto scopeBlock = static_cast<int32_t>(entry->scopeBlock);
