@@ -174,6 +174,12 @@ void LocalPutPtr(EngineId id, const uint8_t* keyPath, EngineId pointerId) {
   if (keyPath == nullptr || keyPath[0] >= kKeyPathMax) {
     return;
   }
+  // Decision: an owner in the pointer's place is refused before the directory is touched, as
+  // LocalSetPtr would refuse it after; the call then changes nothing.
+  const IdEntry* pointer = IdEntryOf(pointerId);
+  if (pointer != nullptr && pointer->state == kIdOwner) {
+    return;
+  }
   // The path with an empty component at its end names an opener: the last component is
   // created as a directory, and an existing entry there (directory or value) is replaced.
   uint8_t path[kKeyPathBuffer + 1];

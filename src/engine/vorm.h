@@ -150,8 +150,9 @@ bool LocalNext(EngineId id, uint8_t* key, void* value, int32_t* length);
 // The same towards the start of the directory; false at its start.
 bool LocalPrev(EngineId id, uint8_t* key, void* value, int32_t* length);
 // Makes `pointerId` a pointer to the directory `keyPath` (relative to the scope of `id`).
-// False when there is no such directory. The three pointer makers refuse an owner in the
-// pointer's place (false or nothing done; nothing changes): its database stays open.
+// False when there is no such directory. The pointer makers (also LocalPutPtr) refuse an
+// owner in the pointer's place (false or nothing done; nothing changes): its database stays
+// open.
 bool LocalGetPtr(EngineId id, const uint8_t* keyPath, EngineId pointerId);
 // Makes `pointerId` a pointer to the directory that encloses the current end of `id` (after
 // a lookup of a directory: that directory).

@@ -55,6 +55,14 @@ TEST_F(PointerRefusalsTest, AnOwnerIsNeverMadeAPointer) {
        [](EngineId owner, EngineId other, const Bytes&, bool*) { LocalSetPtr(other, owner); }},
       {"set-ptr through itself", false,
        [](EngineId owner, EngineId, const Bytes&, bool*) { LocalSetPtr(owner, owner); }},
+      {"put-ptr from another file's owner", false,
+       [](EngineId owner, EngineId other, const Bytes& d, bool*) {
+         LocalPutPtr(other, d.data(), owner);
+       }},
+      {"put-ptr through itself", false,
+       [](EngineId owner, EngineId, const Bytes& d, bool*) {
+         LocalPutPtr(owner, d.data(), owner);
+       }},
       {"copy-ptr of another file's owner", false,
        [](EngineId owner, EngineId other, const Bytes&, bool*) { LocalCopyPtr(other, owner); }},
   };
@@ -81,6 +89,7 @@ TEST_F(PointerRefusalsTest, AnOwnerIsNeverMadeAPointer) {
     EXPECT_EQ(std::memcmp(&ownerBefore, IdEntryOf(a), sizeof ownerBefore), 0);
     EXPECT_EQ(std::memcmp(&otherBefore, IdEntryOf(b), sizeof otherBefore), 0);
     EXPECT_EQ(Value(a, Path({{'D'}, {'x'}})), "in a");
+    EXPECT_EQ(Value(b, Path({{'D'}, {'x'}})), "in b");
     LocalClose(a);  // the owner still closes its own file
     EXPECT_EQ(fileA->handle, kInvalidHandle);
     LocalFreeId(a);
