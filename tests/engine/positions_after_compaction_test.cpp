@@ -90,12 +90,15 @@ TEST_F(PositionsAfterCompactionTest, IdsInMovedNodesStartAgainFromTheirScope) {
   ASSERT_TRUE(LocalGetPtr(owner, Path({{'D'}, DirKey(small)}).data(), inSmall));
   ASSERT_EQ(Step(inSmall, true), "e");
   ASSERT_TRUE(LocalGet(owner, Path({{'D'}, DirKey(149)}).data(), nullptr, nullptr));
-  // Copies keep each lost position for one operation each.
-  const EngineId top[3] = {NewId(), NewId(), NewId()};
+  // Copies stand where the two ids stand, so that each operation below meets a lost
+  // position of its own.
+  const EngineId top[2] = {NewId(), NewId()};
   const EngineId dir[3] = {NewId(), NewId(), NewId()};
-  for (int i = 0; i < 3; ++i) {
-    LocalCopyPtr(owner, top[i]);
-    LocalCopyPtr(inD, dir[i]);
+  for (EngineId copy : top) {
+    LocalCopyPtr(owner, copy);
+  }
+  for (EngineId copy : dir) {
+    LocalCopyPtr(inD, copy);
   }
   const uint32_t ownerBlock = CurrentBlock(owner);
   const uint32_t dirBlock = CurrentBlock(inD);
@@ -150,8 +153,8 @@ TEST_F(PositionsAfterCompactionTest, IdsInMovedNodesStartAgainFromTheirScope) {
   EXPECT_FALSE(FailureWasTold(kErrDamaged));
   EXPECT_EQ(CheckDatabaseStructure(owner, nullptr, nullptr, nullptr), 0);
   EXPECT_TRUE(LocalGet(owner, Path({{'D'}, DirKey(100)}).data(), nullptr, nullptr));
-  for (EngineId id : {inD, inSmall, fromTop, fromDir, fromSmall, top[0], top[1], top[2], dir[0],
-                      dir[1], dir[2]}) {
+  for (EngineId id :
+       {inD, inSmall, fromTop, fromDir, fromSmall, top[0], top[1], dir[0], dir[1], dir[2]}) {
     LocalFreeId(id);
   }
   LocalFreeId(owner);
