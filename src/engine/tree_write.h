@@ -65,6 +65,9 @@ void RemoveTracking(OpenFileRecord* file, int32_t block, int32_t a, int32_t b);
 // Pointers scoped in block l whose directory no longer closes there move up to the highest
 // level that holds their directory's opener.
 void RescopePointers(OpenFileRecord* file, int32_t l);
+// Compaction cut the file before block `firstCut`: a current entry in a block from there on
+// is lost (kLostBlock). Scopes are left as they are.
+void LosePositionsFrom(OpenFileRecord* file, int32_t firstCut);
 
 // Whether an insertion can get the blocks it may need (splits at every level and a new
 // root); when not, the caller runs the allocation retry before it searches.

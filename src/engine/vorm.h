@@ -10,8 +10,8 @@
 // index one process-wide table. An id is free, unbound, the owner of an open database (the
 // id it was opened or created through), or a pointer into a directory of a database that
 // another id owns. Key paths are counted strings of key components, each itself a counted
-// string of 1 to 63 bytes; they are read relative to the scope of the id (the whole tree
-// for an owner, the inside of one directory for a pointer).
+// string of 1 to 63 bytes (62 for a directory's); they are read relative to the scope of the
+// id (the whole tree for an owner, the inside of one directory for a pointer).
 //
 // Conventions: operations return a result code (OSErr, 0 success) or a flag; data comes
 // back through out-parameters; nothing throws. Conditions that cannot be returned are told
@@ -151,7 +151,9 @@ bool LocalNext(EngineId id, uint8_t* key, void* value, int32_t* length);
 // The same towards the start of the directory; false at its start.
 bool LocalPrev(EngineId id, uint8_t* key, void* value, int32_t* length);
 // Makes `pointerId` a pointer to the directory `keyPath` (relative to the scope of `id`).
-// False when there is no such directory.
+// False when there is no such directory. The pointer makers (also LocalPutPtr) refuse an
+// owner in the pointer's place (false or nothing done; nothing changes): its database stays
+// open.
 bool LocalGetPtr(EngineId id, const uint8_t* keyPath, EngineId pointerId);
 // Makes `pointerId` a pointer to the directory that encloses the current end of `id` (after
 // a lookup of a directory: that directory).
