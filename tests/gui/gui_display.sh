@@ -25,6 +25,8 @@ case $action in
     if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
       ln -sf /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/"
     fi
+    # The desktop is made when the Wine server starts: the next program must start a new one.
+    WINEPREFIX=$prefix wineserver -w
     ;;
   stop)
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
