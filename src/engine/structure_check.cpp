@@ -90,7 +90,8 @@ class Checker {
     }
     CheckFreeList(freeHead);
     for (int32_t b = 1; b <= highest_ && findings_ < kMaxFindings; ++b) {
-      if (role_[static_cast<size_t>(b)] == kRoleNone) {
+      const uint8_t* role = RoleOf(b);
+      if (role != nullptr && *role == kRoleNone) {
         Finding("block %d: neither in the tree nor on the free list", b);
       }
     }
@@ -119,6 +120,15 @@ class Checker {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     sink_(context_, text);
+  }
+
+  // The role table covers blocks 0 .. highest only, while links may name any block of the
+  // file (a file can be longer than its highest block says): every look-up comes here.
+  uint8_t* RoleOf(int32_t b) {
+    if (b < 0 || static_cast<size_t>(b) >= role_.size()) {
+      return nullptr;
+    }
+    return &role_[static_cast<size_t>(b)];
   }
 
   BlockBuffer* Block(int32_t n) {
@@ -151,6 +161,9 @@ class Checker {
         return false;
       }
       b = node->next;
+      if (RoleOf(b) == nullptr) {
+        break;  // beyond the highest block: CheckLevel names the node whose next it is
+      }
     }
     if (out->size() != children.size()) {
       Finding("level %d: %zu nodes in the sibling chain, %zu separators above", l, out->size(),
@@ -274,11 +287,16 @@ class Checker {
     bool topAny = false;
     for (size_t i = 0; i < nodes.size() && findings_ < kMaxFindings; ++i) {
       const int32_t b = nodes[i];
-      if (role_[static_cast<size_t>(b)] != kRoleNone) {
+      uint8_t* role = RoleOf(b);
+      if (role == nullptr) {
+        Finding("block %d: in the tree, beyond the highest block %d", b, highest_);
+        return false;
+      }
+      if (*role != kRoleNone) {
         Finding("block %d: reached twice in the tree", b);
         return false;
       }
-      role_[static_cast<size_t>(b)] = kRoleTree;
+      *role = kRoleTree;
       BlockBuffer* node = Block(b);
       if (node == nullptr) {
         return false;
@@ -400,19 +418,20 @@ class Checker {
   void CheckFreeList(int32_t head) {
     int32_t b = head;
     for (int32_t steps = 0; b != 0 && findings_ < kMaxFindings; ++steps) {
-      if (b < 3 || b > highest_) {
+      uint8_t* role = RoleOf(b);
+      if (b < 3 || role == nullptr) {
         Finding("free list: block %d is outside 3 .. %d", b, highest_);
         return;
       }
-      if (role_[static_cast<size_t>(b)] == kRoleFree) {
+      if (*role == kRoleFree) {
         Finding("free list: loops at block %d", b);
         return;
       }
-      if (role_[static_cast<size_t>(b)] == kRoleTree) {
+      if (*role == kRoleTree) {
         Finding("free list: block %d is in the tree", b);
         return;
       }
-      role_[static_cast<size_t>(b)] = kRoleFree;
+      *role = kRoleFree;
       ++freeBlocks_;
       BlockBuffer* block = Block(b);
       if (block == nullptr) {
