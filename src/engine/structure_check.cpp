@@ -70,6 +70,7 @@ class Checker {
       Finding("file: %u blocks long, but the highest block in use is %d", file_->blockLimit,
               highest_);
     }
+    CheckPartBlock();
     role_.assign(static_cast<size_t>(highest_) + 1, kRoleNone);
     std::vector<int32_t> level{1};
     for (int16_t l = rootLevel; l >= 0 && findings_ < kMaxFindings; --l) {
@@ -120,6 +121,19 @@ class Checker {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     sink_(context_, text);
+  }
+
+  // The block count above is rounded down; LocalVerify wants the exact length, so bytes
+  // after the last whole block are damage too. (The old layout is never verified.)
+  void CheckPartBlock() {
+    uint32_t length = 0;
+    if ((file_->flags & kFileOldLayout) != 0 || OSGetEOF(file_->handle, &length) != kNoErr) {
+      return;
+    }
+    if (length % kBlockSize != 0) {
+      Finding("file: %u bytes long, %u bytes after its last whole block", length,
+              length % kBlockSize);
+    }
   }
 
   // The role table covers blocks 0 .. highest only, while links may name any block of the

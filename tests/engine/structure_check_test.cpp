@@ -112,4 +112,15 @@ TEST_F(StructureCheckTest, ASiblingLinkBeyondTheHighestBlockIsAFindingOfItsNode)
   }
 }
 
+// LocalVerify refuses a file whose length is not the whole blocks its root counts; the
+// check counts blocks rounded down and must see the bytes after them as well.
+TEST_F(StructureCheckTest, BytesAfterTheLastWholeBlockAreAFinding) {
+  DatabaseImage db = fixture::TwoLevelTree();
+  db.bytes().resize(db.bytes().size() + 8, 0);
+  WriteImage("tail.qb5", db);
+  const std::vector<std::string> lines = Findings("tail.qb5");
+  EXPECT_TRUE(Has(lines, "file: 6152 bytes long, 8 bytes after its last whole block"))
+      << Show(lines);
+}
+
 }  // namespace
