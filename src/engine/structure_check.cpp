@@ -33,6 +33,8 @@ int ComparePath(const Path& a, const Path& b) {
 struct Separator {
   int32_t child;
   Path path;
+  int32_t holder;    // the index node it is in
+  int32_t position;  // and where
 };
 
 // One directory open while a level is read: its opener's bytes (as the prefix of a later
@@ -163,35 +165,26 @@ class Checker {
       Finding("level %d: no separators above it", l);
       return false;
     }
-    int32_t b = children.front().child;
-    for (size_t i = 0; b != 0; ++i) {
-      if (i > static_cast<size_t>(highest_)) {
-        Finding("level %d: the sibling chain loops", l);
-        return false;
+    // The chain ends at a link beyond the highest block or back into itself; CheckLevel
+    // then names the node whose next it is.
+    std::vector<uint8_t> chained(role_.size(), 0);
+    for (int32_t b = children.front().child; b != 0 && RoleOf(b) != nullptr;) {
+      if (chained[static_cast<size_t>(b)] != 0) {
+        break;
       }
+      chained[static_cast<size_t>(b)] = 1;
       out->push_back(b);
       BlockBuffer* node = Block(b);
       if (node == nullptr) {
         return false;
       }
       b = node->next;
-      if (RoleOf(b) == nullptr) {
-        break;  // beyond the highest block: CheckLevel names the node whose next it is
-      }
-    }
-    if (out->size() != children.size()) {
-      Finding("level %d: %zu nodes in the sibling chain, %zu separators above", l, out->size(),
-              children.size());
-    }
-    for (size_t i = 0; i < out->size() && i < children.size(); ++i) {
-      if ((*out)[i] != children[i].child) {
-        Finding("level %d: node %zu of the chain is block %d, its separator names block %d", l, i,
-                (*out)[i], children[i].child);
-        return false;
-      }
     }
     if (l == 0 && out->front() != 2) {
       Finding("leaves: the leftmost leaf is block %d, not 2", out->front());
+    }
+    if (!MatchSeparators(l, children, out)) {
+      return true;  // the bounds below pair separators and nodes by their places
     }
     // Each separator is a lower bound of its node's content, and no smaller than the last
     // entry of the node to its left (a search for that entry must not be led past it).
@@ -208,6 +201,72 @@ class Checker {
       }
     }
     return true;
+  }
+
+  // Where the sibling chain of a level and the separators above it disagree, names the
+  // block that is wrong: a node that no separator names, or the index node whose separator
+  // names a second time, out of order, or something that is no node of the level. Nodes that
+  // only separators reach join the level at their separators' places, so that CheckLevel
+  // reads them and names a broken link at the node that holds it. True when both agree.
+  bool MatchSeparators(int16_t l, const std::vector<Separator>& children,
+                       std::vector<int32_t>* level) {
+    const std::vector<int32_t> chain = *level;
+    const size_t size = role_.size();
+    std::vector<int32_t> chainPlace(size, -1);
+    for (size_t i = 0; i < chain.size(); ++i) {
+      chainPlace[static_cast<size_t>(chain[i])] = static_cast<int32_t>(i);
+    }
+    std::vector<int32_t> named(size, 0);
+    for (const Separator& sep : children) {
+      ++named[static_cast<size_t>(sep.child)];  // CheckLevel keeps children inside 2 .. highest
+    }
+    std::vector<uint8_t> placed(size, 0);
+    std::vector<int32_t> merged;
+    bool agree = true;
+    size_t taken = 0;  // chain nodes before this one are placed
+    auto takeChainUpTo = [&](size_t end) {
+      for (; taken < end; ++taken) {
+        const int32_t node = chain[taken];
+        if (named[static_cast<size_t>(node)] == 0) {
+          Finding("block %d: a node of level %d that no separator names", node, l);
+          agree = false;
+        }
+        placed[static_cast<size_t>(node)] = 1;
+        merged.push_back(node);
+      }
+    };
+    std::vector<uint8_t> namedBefore(size, 0);
+    for (const Separator& sep : children) {
+      const size_t c = static_cast<size_t>(sep.child);
+      const bool again = namedBefore[c] != 0;
+      namedBefore[c] = 1;
+      if (placed[c] != 0) {
+        // Placed already: by an earlier separator, or by the chain before a node that an
+        // earlier separator names.
+        Finding(again ? "block %d: its separator at %d names block %d a second time"
+                      : "block %d: its separator at %d names block %d out of the sibling order",
+                sep.holder, sep.position, sep.child);
+        agree = false;
+        continue;
+      }
+      if (chainPlace[c] >= 0) {
+        takeChainUpTo(static_cast<size_t>(chainPlace[c]) + 1);
+        continue;
+      }
+      BlockBuffer* node = Block(sep.child);
+      if (node == nullptr || node->level != l) {
+        Finding("block %d: its separator at %d names block %d, not a node of level %d", sep.holder,
+                sep.position, sep.child, l);
+        agree = false;
+        continue;
+      }
+      placed[c] = 1;
+      merged.push_back(sep.child);
+      agree = false;
+    }
+    takeChainUpTo(chain.size());
+    *level = merged;
+    return agree;
   }
 
   // The path of a node's first own position, through its leading openers to the first entry
@@ -408,6 +467,8 @@ class Checker {
           sep.path.push_back(d.key);
         }
         sep.path.push_back(key);
+        sep.holder = b;
+        sep.position = p;
         if (sep.child < 2 || sep.child > highest_) {
           Finding("block %d: separator at %d names block %d", b, p, sep.child);
           return false;

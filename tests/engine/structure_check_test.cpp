@@ -1,6 +1,7 @@
 // The structural check on damaged files: whatever the links of a file say, the check stays
 // inside its own tables and names the block whose fields are wrong.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,6 +48,19 @@ Bytes OldLayoutWithStrayNext() {
   std::memcpy(&f[1024], leafHeader, sizeof leafHeader);
   f[1024 + 5] = 0;  // its own next: none
   return f;
+}
+
+// A bulk database (top-level keys of 4 bytes, one index level) with its root's data changed
+// by `patch`: 00 04 c c c c (the empty key and leaf 2) at data position 1, then
+// 04 k k k k 04 c c c c for each further leaf, the n-th (from 0) at 7 + 10 (n - 1).
+DatabaseImage BulkWithRoot(const std::function<void(Bytes& data)>& patch) {
+  DatabaseImage db = fixture::BulkDatabase(400, 12, 1000);
+  const uint8_t* header = &db.BlockByte(1, 0);
+  Bytes data(header + 14, header + 14 + ReadBE(header + 12, 2));
+  patch(data);
+  fixture::PutBE(&db.BlockByte(1, 12), static_cast<uint32_t>(data.size()), 2);
+  std::memcpy(&db.BlockByte(1, 14), data.data(), data.size());
+  return db;
 }
 
 class StructureCheckTest : public EngineTest {
@@ -109,6 +123,47 @@ TEST_F(StructureCheckTest, ASiblingLinkBeyondTheHighestBlockIsAFindingOfItsNode)
     WriteBytes("stray.qb5", c.make(&expected));
     const std::vector<std::string> lines = Findings("stray.qb5");
     EXPECT_TRUE(Has(lines, expected)) << Show(lines);
+  }
+}
+
+// Where the sibling chain and the separators above it disagree, the finding names the
+// block whose bytes are wrong, and every other node of the level is still checked (none of
+// them is reported as neither in the tree nor free).
+TEST_F(StructureCheckTest, AFindingNamesTheBlockThatIsWrongNotItsNeighbours) {
+  struct Case {
+    const char* what;
+    std::function<DatabaseImage()> make;
+    std::vector<std::string> findings;
+  };
+  const Case cases[] = {
+      {"the root lost the separator of leaf 3",
+       [] { return BulkWithRoot([](Bytes& d) { d.erase(d.begin() + 6, d.begin() + 16); }); },
+       {"block 3: a node of level 0 that no separator names"}},
+      {"the separator of leaf 3 names leaf 2 again",
+       [] { return BulkWithRoot([](Bytes& d) { fixture::PutBE(&d[12], 2, 4); }); },
+       {"block 1: its separator at 7 names block 2 a second time",
+        "block 3: a node of level 0 that no separator names"}},
+      {"the separators of leaves 3 and 4 swapped their children",
+       [] {
+         return BulkWithRoot([](Bytes& d) {
+           fixture::PutBE(&d[12], 4, 4);
+           fixture::PutBE(&d[22], 3, 4);
+         });
+       },
+       {"block 1: its separator at 17 names block 3 out of the sibling order"}},
+      {"leaf 4's next leads back to leaf 3",
+       [] {
+         DatabaseImage db = fixture::BulkDatabase(400, 12, 1000);
+         fixture::PutBE(&db.BlockByte(4, 6), 3, 4);
+         return db;
+       },
+       {"block 4: next 3, its right sibling is 5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteImage("named.qb5", c.make());
+    const std::vector<std::string> lines = Findings("named.qb5");
+    EXPECT_EQ(lines, c.findings) << Show(lines);
   }
 }
 
