@@ -2,12 +2,15 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/block_cache.h"
+#include "engine/database_header.h"
 #include "engine/id_table.h"
 #include "engine/node_format.h"
+#include "fslayer/result_codes.h"
 
 namespace {
 
@@ -48,10 +51,15 @@ struct OpenDirectory {
 
 class Checker {
  public:
-  Checker(OpenFileRecord* file, StructureFindingSink sink, void* context)
-      : file_(file), sink_(sink), context_(context) {}
+  Checker(OpenFileRecord* file, StructureFindingSink sink, StructureFindingSink noteSink,
+          void* context)
+      : file_(file), sink_(sink), noteSink_(noteSink), context_(context) {}
 
   int32_t Run(StructureCheckStats* stats) {
+    NoteMagicTexts(CheckVersionCheck());
+    if (stats != nullptr) {
+      stats->notes = notes_;
+    }
     BlockBuffer* root = Block(1);
     if (root == nullptr) {
       return findings_;
@@ -145,6 +153,78 @@ class Checker {
       return nullptr;
     }
     return &role_[static_cast<size_t>(b)];
+  }
+
+  void Note(const char* format, ...) {
+    ++notes_;
+    if (noteSink_ == nullptr || notes_ > kMaxFindings) {
+      return;
+    }
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    noteSink_(context_, text);
+  }
+
+  // The tool takes a file in only when the version check accepts it, and that check reads
+  // the header's own small database, never the blocks: a file whose blocks are sound can
+  // still be refused. (The open check ran when the id was bound to the file.)
+  bool CheckVersionCheck() {
+    FileSpec spec = *file_->spec;  // the check may rewrite the spec it is given
+    uint8_t text[256];
+    const OSErr err = LocalVOCheck(&spec, text);
+    if (err != kNoErr) {
+      const char* meaning = ResultCodeMeaning(err);
+      Finding("header: the version check refuses the file: %d (%s)", err,
+              meaning != nullptr ? meaning : "unknown");
+    }
+    return err == kNoErr;
+  }
+
+  // The open and version checks read the version entry's tag, "VORM" and the digit only. The
+  // rest of the entry may differ from what the engine writes without any reader minding, so
+  // a difference there is a note, not damage. (Where a check refused, the difference is in
+  // what it reads, and already a finding.)
+  void NoteMagicTexts(bool versionCheckAccepts) {
+    const bool old = (file_->flags & kFileOldLayout) != 0;
+    if (BlockBuffer* leaf = Block(2); leaf != nullptr) {
+      NoteVersionEntry("block 2", leaf->Data(), old ? kOldMagic : kCurrentMagic);
+    }
+    uint8_t entry[kVersionEntrySize];
+    int32_t count = kVersionEntrySize;
+    if (!old && versionCheckAccepts &&
+        OSRead(file_->handle, entry, &count, kHeaderVersionEntryOffset) == kNoErr) {
+      NoteVersionEntry("header", entry, kOldMagic);
+    }
+  }
+
+  static constexpr int32_t kVersionEntrySize = 16;  // tag, length 14, a zero, 13 characters
+
+  void NoteVersionEntry(const char* where, const uint8_t* entry, const char* magic) {
+    uint8_t expected[kVersionEntrySize] = {0x00, 0x0E, 0x00};
+    std::memcpy(expected + 3, magic, 13);
+    if (std::memcmp(entry, expected, kVersionEntrySize) != 0) {
+      Note("%s: the version entry holds %s, the engine writes %s", where,
+           ShowBytes(entry, kVersionEntrySize).c_str(),
+           ShowBytes(expected, kVersionEntrySize).c_str());
+    }
+  }
+
+  // Printable characters as they are, others as \xNN.
+  static std::string ShowBytes(const uint8_t* bytes, int32_t n) {
+    std::string out = "\"";
+    for (int32_t i = 0; i < n; ++i) {
+      if (bytes[i] >= 0x20 && bytes[i] < 0x7F && bytes[i] != '"' && bytes[i] != '\\') {
+        out += static_cast<char>(bytes[i]);
+      } else {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02x", bytes[i]);
+        out += hex;
+      }
+    }
+    return out + "\"";
   }
 
   BlockBuffer* Block(int32_t n) {
@@ -518,8 +598,10 @@ class Checker {
 
   OpenFileRecord* file_;
   StructureFindingSink sink_;
+  StructureFindingSink noteSink_;
   void* context_;
   int32_t findings_ = 0;
+  int32_t notes_ = 0;
   int32_t highest_ = 0;
   int32_t leaves_ = 0;
   int32_t indexNodes_ = 0;
@@ -531,7 +613,7 @@ class Checker {
 }  // namespace
 
 int32_t CheckDatabaseStructure(EngineId id, StructureFindingSink sink, void* context,
-                               StructureCheckStats* stats) {
+                               StructureCheckStats* stats, StructureFindingSink noteSink) {
   IdEntry* entry = BoundIdEntryOf(id);
   if (entry == nullptr) {
     if (sink != nullptr) {
@@ -539,5 +621,5 @@ int32_t CheckDatabaseStructure(EngineId id, StructureFindingSink sink, void* con
     }
     return 1;
   }
-  return Checker(entry->file, sink, context).Run(stats);
+  return Checker(entry->file, sink, noteSink, context).Run(stats);
 }

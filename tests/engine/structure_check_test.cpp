@@ -8,6 +8,7 @@
 
 #include "engine/structure_check.h"
 #include "engine_test_env.h"
+#include "fslayer/result_codes.h"
 
 namespace {
 
@@ -65,20 +66,38 @@ DatabaseImage BulkWithRoot(const std::function<void(Bytes& data)>& patch) {
 
 class StructureCheckTest : public EngineTest {
  protected:
-  // The findings of the check on a file opened read-only.
-  std::vector<std::string> Findings(const std::string& name) {
-    std::vector<std::string> lines;
+  struct Report {
+    int32_t count = -1;
+    std::vector<std::string> findings;
+    std::vector<std::string> notes;
+    StructureCheckStats stats;
+  };
+  // The check on a file opened read-only.
+  Report Check(const std::string& name) {
+    Report r;
     const EngineId id = Open(name, kOpenReadOnly);
     EXPECT_NE(id, 0);
     if (id == 0) {
-      return lines;
+      return r;
     }
-    const int32_t count = CheckDatabaseStructure(
-        id, [](void* c, const char* t) { static_cast<std::vector<std::string>*>(c)->push_back(t); },
-        &lines, nullptr);
-    EXPECT_EQ(count, static_cast<int32_t>(lines.size()));
+    auto take = [](void* c, const char* t) { static_cast<Report*>(c)->findings.push_back(t); };
+    auto note = [](void* c, const char* t) { static_cast<Report*>(c)->notes.push_back(t); };
+    r.count = CheckDatabaseStructure(id, take, &r, &r.stats, note);
+    EXPECT_EQ(r.count, static_cast<int32_t>(r.findings.size()));
+    EXPECT_EQ(r.stats.notes, static_cast<int32_t>(r.notes.size()));
     LocalFreeId(id);
-    return lines;
+    return r;
+  }
+  std::vector<std::string> Findings(const std::string& name) { return Check(name).findings; }
+  // A new database made by the engine, with `patch` applied to its bytes.
+  void CreatePatched(const std::string& name, const std::function<void(Bytes&)>& patch) {
+    EngineId id = 0;
+    LocalGetNewId(&id);
+    ASSERT_EQ(LocalCreate(id, SpecFor(name), NewRecord()), kNoErr);
+    LocalFreeId(id);
+    Bytes bytes = ReadBytes(name);
+    patch(bytes);
+    WriteBytes(name, bytes);
   }
   static std::string Show(const std::vector<std::string>& lines) {
     std::string all;
@@ -164,6 +183,73 @@ TEST_F(StructureCheckTest, AFindingNamesTheBlockThatIsWrongNotItsNeighbours) {
     WriteImage("named.qb5", c.make());
     const std::vector<std::string> lines = Findings("named.qb5");
     EXPECT_EQ(lines, c.findings) << Show(lines);
+  }
+}
+
+// Offsets in a new file: the version entry of the header's own database, and that of
+// block 2 (its tag, length, a zero, then the magic from "VORM").
+constexpr size_t kHeaderEntry = 522;
+constexpr size_t kBlock2Entry = 3 * 1024 + 14;
+
+// The tool refuses a file whose header's small database fails the version check, however
+// sound its blocks: the check reports that refusal.
+TEST_F(StructureCheckTest, AFileTheVersionCheckRefusesIsDamaged) {
+  struct Case {
+    const char* what;
+    size_t at;
+    uint8_t byte;
+    OSErr code;
+  };
+  const Case cases[] = {
+      {"\"VORM\" spelt otherwise", kHeaderEntry + 3, 'X', kErrNotDatabase},
+      {"a format digit the engine does not know", kHeaderEntry + 7, '4', kErrBadVersion},
+      {"its leaf turned into an index node", 513, 1, kErrNotDatabase},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CreatePatched("refused.qb5", [&](Bytes& b) { b[c.at] = c.byte; });
+    uint8_t text[256];
+    ASSERT_EQ(LocalVOCheck(SpecFor("refused.qb5"), text), c.code);
+    const std::vector<std::string> expected = {
+        "header: the version check refuses the file: " + std::to_string(c.code) + " (" +
+        ResultCodeMeaning(c.code) + ")"};
+    EXPECT_EQ(Findings("refused.qb5"), expected);
+  }
+}
+
+// A magic text that differs from the engine's where neither the open nor the version check
+// looks is a note: the file is sound (no findings), and the note says where.
+TEST_F(StructureCheckTest, AMagicTextDifferingWhereNoCheckLooksIsANoteNotDamage) {
+  struct Case {
+    const char* what;
+    size_t at;
+    uint8_t byte;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"block 2: \"AUG\" becomes \"BUG\"", kBlock2Entry + 11, 'B',
+       "block 2: the version entry holds \"\\x00\\x0e\\x00VORM3016BUG95\", the engine writes "
+       "\"\\x00\\x0e\\x00VORM3016AUG95\""},
+      {"block 2: the old layout's digit, which the open check accepts", kBlock2Entry + 7, '2',
+       "block 2: the version entry holds \"\\x00\\x0e\\x00VORM2016AUG95\", the engine writes "
+       "\"\\x00\\x0e\\x00VORM3016AUG95\""},
+      {"header: the current layout's digit, which the version check accepts", kHeaderEntry + 7, '3',
+       "header: the version entry holds \"\\x00\\x0e\\x00VORM3016AUG95\", the engine writes "
+       "\"\\x00\\x0e\\x00VORM2016AUG95\""},
+      {"header: the last character", kHeaderEntry + 15, '6',
+       "header: the version entry holds \"\\x00\\x0e\\x00VORM2016AUG96\", the engine writes "
+       "\"\\x00\\x0e\\x00VORM2016AUG95\""},
+  };
+  CreatePatched("plain.qb5", [](Bytes&) {});
+  const Report plain = Check("plain.qb5");
+  EXPECT_EQ(plain.count, 0);
+  EXPECT_TRUE(plain.notes.empty()) << Show(plain.notes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CreatePatched("noted.qb5", [&](Bytes& b) { b[c.at] = c.byte; });
+    const Report r = Check("noted.qb5");
+    EXPECT_EQ(r.count, 0) << Show(r.findings);
+    EXPECT_EQ(r.notes, std::vector<std::string>{c.note});
   }
 }
 
