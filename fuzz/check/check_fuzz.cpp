@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (OpenFile(id, &record, kOpenReadOnly) == kNoErr) {
     size_t shown = 0;
     StructureCheckStats stats;
-    findings = CheckDatabaseStructure(id, TakeLine, &shown, &stats);
+    findings = CheckDatabaseStructure(id, TakeLine, &shown, &stats, TakeLine);
     const OSErr verified = LocalVerify(id);
     oldLayout = (record.flags & kFileOldLayout) != 0;
     if (findings == 0) {
