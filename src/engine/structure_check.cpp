@@ -57,7 +57,7 @@ class Checker {
 
   int32_t Run(StructureCheckStats* stats) {
     NoteMagicTexts(CheckVersionCheck());
-    if (stats != nullptr) {
+    if (stats != nullptr) {  // every note is given by now, before the blocks are read
       stats->notes = notes_;
     }
     BlockBuffer* root = Block(1);
@@ -296,9 +296,13 @@ class Checker {
     for (size_t i = 0; i < chain.size(); ++i) {
       chainPlace[static_cast<size_t>(chain[i])] = static_cast<int32_t>(i);
     }
+    // CheckLevel stops at a separator outside 2 .. highest, so every child is in the tables;
+    // the guards below keep that true whatever changes there.
     std::vector<int32_t> named(size, 0);
     for (const Separator& sep : children) {
-      ++named[static_cast<size_t>(sep.child)];  // CheckLevel keeps children inside 2 .. highest
+      if (RoleOf(sep.child) != nullptr) {
+        ++named[static_cast<size_t>(sep.child)];
+      }
     }
     std::vector<uint8_t> placed(size, 0);
     std::vector<int32_t> merged;
@@ -317,6 +321,9 @@ class Checker {
     };
     std::vector<uint8_t> namedBefore(size, 0);
     for (const Separator& sep : children) {
+      if (RoleOf(sep.child) == nullptr) {
+        continue;
+      }
       const size_t c = static_cast<size_t>(sep.child);
       const bool again = namedBefore[c] != 0;
       namedBefore[c] = 1;
