@@ -282,12 +282,13 @@ class Checker {
   // of the node to its left (a search for that entry must not be led past it). Asked while
   // CheckLevel reads the node, so that both nodes are still in the cache.
   void CheckSeparatorBounds(const std::vector<int32_t>& nodes, size_t i, const Separator& sep) {
-    Path first;
+    Path& first = firstScratch_;  // kept from node to node, so that its room is reused
+    first.clear();
     if (FirstContentPath(nodes[i], &first) && ComparePath(sep.path, first) > 0) {
       Finding("block %d: its separator %s is greater than its first entry %s", nodes[i],
               ShowPath(sep.path).c_str(), ShowPath(first).c_str());
     }
-    Path last;
+    Path& last = lastScratch_;
     if (i > 0 && LastEntryPath(nodes[i - 1], &last) && ComparePath(sep.path, last) < 0) {
       Finding("block %d: its separator %s is below the last entry %s of block %d", nodes[i],
               ShowPath(sep.path).c_str(), ShowPath(last).c_str(), nodes[i - 1]);
@@ -414,7 +415,8 @@ class Checker {
     const uint8_t* data = node->Data();
     EntryShape s{};
     EntryShape lastShape{};
-    std::vector<EntryShape> open;  // open[0 .. depth - 1]; a close keeps what it leaves
+    // open[0 .. depth - 1] are the directories open; a close keeps what it leaves.
+    std::vector<EntryShape>& open = openScratch_;
     size_t depth = 0;
     size_t lastDepth = 0;
     bool found = false;
@@ -654,6 +656,10 @@ class Checker {
   int32_t freeBlocks_ = 0;
   int64_t leafEntries_ = 0;
   std::vector<uint8_t> role_;
+  // Scratch room of CheckSeparatorBounds and LastEntryPath, reused for every node.
+  Path firstScratch_;
+  Path lastScratch_;
+  std::vector<EntryShape> openScratch_;
 };
 
 }  // namespace
