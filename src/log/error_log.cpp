@@ -7,7 +7,7 @@
 #include "log/time_of_day.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
-#include "shell/user_message.h"
+#include "services/user_message.h"
 
 namespace {
 

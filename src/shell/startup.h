@@ -1,7 +1,7 @@
 // Start-up and shutdown of the whole program, and the command-line intake.
 #pragma once
 
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
 
 // Starts every layer in order and takes the command line. False when the program must end
 // at once (an old system, or a layer that did not start); nothing is undone then.

@@ -17,16 +17,16 @@
 #include <vector>
 
 #include "builder/build_clock.h"
+#include "builder/build_driver.h"
 #include "builder/build_state.h"
 #include "builder/cancel_check.h"
 #include "engine/vorm.h"
 #include "fslayer/file_specs.h"
 #include "log/program_folder.h"
 #include "sample/sample_solution.h"
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
+#include "services/user_message.h"
 #include "shell/startup.h"
-#include "shell/user_message.h"
-#include "solution/build_driver.h"
 #include "solution/solution_state.h"
 
 namespace fs = std::filesystem;

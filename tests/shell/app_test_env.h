@@ -21,9 +21,9 @@
 #include "fslayer/tick_count.h"
 #include "log/program_folder.h"
 #include "log/time_of_day.h"
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
+#include "services/user_message.h"
 #include "shell/startup.h"
-#include "shell/user_message.h"
 
 struct CapturedMessage {
   int32_t dialog;

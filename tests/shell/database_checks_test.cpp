@@ -1,4 +1,4 @@
-#include "shell/database_checks.h"
+#include "solution/database_checks.h"
 
 #include "shell/app_test_env.h"
 #include "solution/file_list.h"

@@ -1,8 +1,8 @@
 #include <cctype>
 #include <string>
 
+#include "services/path_arguments.h"
 #include "shell/app_test_env.h"
-#include "shell/path_arguments.h"
 
 using ExpandLongPaths = AppTest;
 

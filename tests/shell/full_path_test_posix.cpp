@@ -1,4 +1,4 @@
-#include "shell/full_path.h"
+#include "services/full_path.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

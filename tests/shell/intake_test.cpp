@@ -5,11 +5,11 @@
 #include <unistd.h>
 #endif
 
+#include "builder/build_driver.h"
 #include "builder/build_state.h"
 #include "fslayer/char_tables.h"
 #include "fslayer/file_ops.h"
 #include "shell/app_test_env.h"
-#include "solution/build_driver.h"
 #include "solution/file_list.h"
 #include "solution/solution_state.h"
 

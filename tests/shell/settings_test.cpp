@@ -1,4 +1,5 @@
-#include "shell/settings.h"
+#include "services/settings.h"
+#include "shell/read_settings.h"
 
 #include "raw_settings.h"
 #include "shell/app_test_env.h"

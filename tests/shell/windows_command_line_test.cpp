@@ -1,4 +1,4 @@
-#include "shell/windows_command_line.h"
+#include "services/windows_command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "builder/build_driver.h"
 #include "shell/app_test_env.h"
-#include "solution/build_driver.h"
 #include "solution/file_list.h"
 #include "solution/solution_extension.h"
 #include "solution/solution_state.h"

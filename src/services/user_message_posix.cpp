@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "shell/user_message.h"
+#include "services/user_message.h"
 
 // Headless: the caption, a colon and the text on one line of standard error; the user
 // cannot answer, so every message counts as confirmed.

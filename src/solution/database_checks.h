@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/input_refusal.h"
+#include "solution/input_refusal.h"
 #include "solution/solution_state.h"
 
 // True when the file exists and is a supported database; a path that does not exist shows

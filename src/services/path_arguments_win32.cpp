@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "shell/path_arguments.h"
-#include "shell/windows_command_line.h"
+#include "services/path_arguments.h"
+#include "services/windows_command_line.h"
 
 int32_t CountPathArguments(const char* text) {
   return CountWindowsPathArguments(text);

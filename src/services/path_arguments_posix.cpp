@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "shell/path_arguments.h"
+#include "services/path_arguments.h"
 
 int32_t CountPathArguments(const char* text) {
   return text[0] != 0 ? 1 : 0;

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "shell/full_path.h"
+#include "services/full_path.h"
 
 bool MakeFullPath(const char* path, char full[kPathBufferSize]) {
   full[0] = 0;

@@ -1,15 +1,13 @@
-// The build driver's entry points as the solution description, the options file and the
-// shell call them. The builder subsystem defines them.
+// The builder: the build driver and its phases (copy, update, design lock, runtime, verify)
+// and the progress it shows; it may use the solution description, the log, the services, the
+// engine and the file layer. These are its entry points as the wizard and the shell call them
+// (the solution description reaches the first two through solution/build_hand_off.h).
 #pragma once
 
 #include <cstdint>
 
 #include "fslayer/result_codes.h"
-
-// FinishSolution's answers: 1 when the solution was built (the program then ends), 0 when
-// it was not.
-inline constexpr int16_t kFinishBuilt = 1;
-inline constexpr int16_t kFinishFailed = 0;
+#include "solution/build_hand_off.h"  // kFinishBuilt, kFinishFailed: FinishSolution's answers
 
 // How the last FinishSolution ended, finer than its answer: the headless program's exit
 // status follows it.

@@ -1,4 +1,4 @@
-#include "shell/user_message.h"
+#include "services/user_message.h"
 
 #include "resources/resource.h"
 #include "resources/strings.h"

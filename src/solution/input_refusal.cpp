@@ -1,11 +1,11 @@
-#include "shell/input_refusal.h"
+#include "solution/input_refusal.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "resources/resource.h"
 #include "resources/strings.h"
-#include "shell/user_message.h"
+#include "services/user_message.h"
 
 namespace {
 

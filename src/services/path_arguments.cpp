@@ -1,4 +1,4 @@
-#include "shell/path_arguments.h"
+#include "services/path_arguments.h"
 
 #include <cstring>
 

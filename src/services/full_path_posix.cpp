@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/full_path.h"
+#include "services/full_path.h"
 
 namespace {
 

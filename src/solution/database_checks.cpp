@@ -1,4 +1,4 @@
-#include "shell/database_checks.h"
+#include "solution/database_checks.h"
 
 #include <cstring>
 
@@ -7,8 +7,8 @@
 #include "fslayer/paths.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
-#include "shell/full_path.h"
-#include "shell/user_message.h"
+#include "services/full_path.h"
+#include "services/user_message.h"
 #include "solution/file_list.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "resources/resource.h"
-#include "shell/user_message.h"
+#include "services/user_message.h"
 
 namespace {
 

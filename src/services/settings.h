@@ -16,9 +16,6 @@ struct SettingValue {
   char text[256] = {};  // NUL-terminated, cut at 255
 };
 
-// Sets the welcome flag and, when the setting is there, the default binding key.
-void ReadSettings();
-
 // Reads one value, creating the empty settings place on first use; false when the place
 // cannot be opened or created. The value's kind is kMissing when it is absent.
 bool ReadSettingValue(const char* name, SettingValue* value);

@@ -1,8 +1,9 @@
-#include "shell/settings.h"
+#include "shell/read_settings.h"
 
 #include <cstring>
 
-#include "shell/shell_state.h"
+#include "services/settings.h"
+#include "services/shell_state.h"
 #include "solution/solution_state.h"
 
 void ReadSettings() {

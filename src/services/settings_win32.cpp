@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/settings.h"
+#include "services/settings.h"
 
 namespace {
 
