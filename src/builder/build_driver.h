@@ -1,7 +1,9 @@
-// The builder: the build driver and its phases (copy, update, design lock, runtime, verify)
-// and the progress it shows; it may use the solution description, the log, the services, the
-// engine and the file layer. These are its entry points as the wizard and the shell call them
-// (the solution description reaches the first two through solution/build_hand_off.h).
+// The builder (zuz_builder): the build driver, its phases (copy, update, design lock,
+// runtime, verification) and the progress it shows; it uses the solution description and the
+// libraries below it (log, services, string table, engine, file layer).
+//
+// Its entry points as the wizard and the shell call them; the solution description reaches
+// FinishSolution and ShowBuildError only through solution/build_hand_off.h.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,6 @@
+// The log (zuz_log): the error log and the tool's own folder; it uses the services, the
+// string table and the file layer.
+//
 // The error log: "Error Log.txt" (string 41) in the tool's own folder, made anew by every
 // run. Bytes in the Windows character set; every entry is written as
 //   CR LF, "HH:MM:SS.mmm" (local time of day), TAB, the entry's text, CR LF

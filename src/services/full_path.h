@@ -1,5 +1,6 @@
-// What the shell asks the platform about one path before it takes it: its full form, so
-// that two ways of naming a file compare as one, and whether it names a plain file.
+// What the intake, the options file and the database checks ask the platform about one path
+// before they take it: its full form, so that two ways of naming a file compare as one, and
+// whether it names a plain file.
 #pragma once
 
 #include "fslayer/file_specs.h"

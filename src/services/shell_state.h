@@ -1,5 +1,6 @@
-// The shell's process-wide state, kept in one place so that tests can start and dispose of
-// it.
+// The process-wide state the shell sets up at start-up (the program's module, the command
+// line) and the layers above the services read or keep (the progress dialog, the welcome
+// flag), in one place so that tests can start and dispose of it.
 #pragma once
 
 #include <cstdint>

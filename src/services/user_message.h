@@ -1,3 +1,7 @@
+// The services (zuz_services): messages to the user, the state the shell sets up, the
+// settings store and the platform's answers about paths, for the layers above the engine; they
+// use only the string table and the file layer.
+//
 // Every message the tool shows the user goes through ShowUserMessage: message boxes, and
 // the error log notice (dialog 207). The Windows program shows them modally; the headless
 // build writes one line on standard error, the caption first. Tests install a sink, so no

@@ -1,3 +1,6 @@
+// The shell (zuz_shell), on top of every library: start-up, the command-line intake, shutdown
+// and the two programs; the Windows program also links the wizard.
+//
 // Start-up and shutdown of the whole program, and the command-line intake.
 #pragma once
 
