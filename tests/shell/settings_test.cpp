@@ -2,7 +2,7 @@
 #include "shell/read_settings.h"
 
 #include "raw_settings.h"
-#include "shell/app_test_env.h"
+#include "common/app_test_env.h"
 #include "solution/solution_state.h"
 
 class Settings : public AppTest {

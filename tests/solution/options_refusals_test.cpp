@@ -11,7 +11,7 @@
 
 #include "builder/build_driver.h"
 #include "builder/build_state.h"
-#include "shell/app_test_env.h"
+#include "common/app_test_env.h"
 #include "solution/file_list.h"
 #include "solution/options_file.h"
 #include "solution/solution_state.h"

@@ -8,7 +8,7 @@
 #include "fake_page.h"
 #include "fslayer/counted_string.h"
 #include "resources/resource.h"
-#include "shell/app_test_env.h"
+#include "common/app_test_env.h"
 #include "solution/file_list.h"
 #include "solution/solution_state.h"
 #include "wizard/rename_dialog.h"

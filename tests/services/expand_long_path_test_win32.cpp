@@ -1,12 +1,21 @@
 #include <cctype>
 #include <string>
 
-#include "services/path_arguments.h"
-#include "shell/app_test_env.h"
+#include <gtest/gtest.h>
 
-using ExpandLongPaths = AppTest;
+#include "common/file_bytes.h"
+#include "common/scratch_folder.h"
+#include "services/path_arguments.h"
 
 namespace {
+
+class ExpandLongPaths : public ::testing::Test {
+ protected:
+  std::string DataPath(const std::string& name) const { return (folder_.path() / name).string(); }
+
+  ScratchFolder folder_{std::string("expand-") +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+};
 
 std::string Upper(std::string text) {
   for (char& c : text) {
@@ -27,7 +36,8 @@ std::string Expanded(const std::string& given, std::string* name) {
 }  // namespace
 
 TEST_F(ExpandLongPaths, EveryComponentTakesTheFormTheFileSystemStores) {
-  const std::string real = MakeDatabase("Sales Report.qb5");
+  const std::string real = DataPath("Sales Report.qb5");
+  ASSERT_TRUE(WriteWholeFile(real, "any bytes"));
   std::string name;
   EXPECT_EQ(Expanded(Upper(real), &name), real);
   EXPECT_EQ(name, "Sales Report.qb5");

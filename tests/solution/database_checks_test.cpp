@@ -1,6 +1,6 @@
 #include "solution/database_checks.h"
 
-#include "shell/app_test_env.h"
+#include "common/app_test_env.h"
 #include "solution/file_list.h"
 
 using DatabaseChecks = AppTest;
