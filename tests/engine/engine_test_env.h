@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,11 @@ class EngineTest : public ::testing::Test {
     SetFailureHook(RecordFailure);
     RecordedFailures().clear();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // A random part keeps two runs of one test at once (two builds, two checkouts) out of
+    // each other's folder: each removes the folder it starts with.
     dir_ = std::filesystem::temp_directory_path() /
-           (std::string("zuz-engine-") + info->test_suite_name() + "-" + info->name());
+           (std::string("zuz-engine-") + info->test_suite_name() + "-" + info->name() + "-" +
+            std::to_string(std::random_device{}()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
