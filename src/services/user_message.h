@@ -1,6 +1,6 @@
 // The services (zuz_services): messages to the user, the state the shell sets up, the
-// settings store and the platform's answers about paths, for the layers above the engine; they
-// use only the string table and the file layer.
+// settings store, the tool's own folder and the platform's answers about paths, for the
+// layers above the engine; they use only the string table and the file layer.
 //
 // Every message the tool shows the user goes through ShowUserMessage: message boxes, and
 // the error log notice (dialog 207). The Windows program shows them modally; the headless

@@ -23,7 +23,7 @@
 #include "fslayer/counted_string.h"
 #include "fslayer/file_ops.h"
 #include "log/error_log.h"
-#include "log/program_folder.h"
+#include "services/program_folder.h"
 #include "solution/file_list.h"
 #include "solution/solution_state.h"
 

@@ -14,7 +14,7 @@
 
 #include "common/scratch_folder.h"
 #include "fslayer/file_specs.h"
-#include "log/program_folder.h"
+#include "services/program_folder.h"
 #include "services/shell_state.h"
 #include "services/user_message.h"
 #include "shell/startup.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/app_test_env.h"
-#include "log/program_folder.h"
 #include "log/time_of_day.h"
 #include "resources/resource.h"
+#include "services/program_folder.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "log/program_folder.h"
+#include "services/program_folder.h"
 
 #include <cstring>
 
-#include "log/error_log.h"
-
 namespace {
 
+// What tests substitute for the program's own folder; empty for the program's own.
 char* Override() {
-  return ErrorLog().programFolderOverride;
+  static char folder[kPathBufferSize] = {};
+  return folder;
 }
 
 bool EndWithSeparator(char folder[kPathBufferSize]) {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "log/program_folder.h"
+#include "services/program_folder.h"
 
 bool PlatformProgramPath(char path[kPathBufferSize]) {
   const DWORD length = GetModuleFileNameA(nullptr, path, kPathBufferSize);

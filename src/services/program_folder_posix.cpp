@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "log/program_folder.h"
+#include "services/program_folder.h"
 
 bool PlatformProgramPath(char path[kPathBufferSize]) {
   const ssize_t length = readlink("/proc/self/exe", path, kPathBufferSize - 1);
