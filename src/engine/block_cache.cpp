@@ -159,21 +159,33 @@ bool ReadWithRetries(OpenFileRecord* file, void* target, int32_t size, int64_t p
 // window beside the cache, and the misses that follow are served from it. Nothing of a
 // read-only file is ever written, so the window cannot go stale while its open lasts; it
 // belongs to one open (record and open serial). Walks go both ways (a free list runs
-// downwards): a miss just below the window reads the blocks that end at it. A window read
-// that fails or comes up short leaves the block to the plain read with its retries.
+// downwards): a miss just below the one before reads the blocks that end at it. A window
+// read that fails or comes up short leaves the block to the plain read with its retries.
 constexpr int32_t kReadAheadBlocks = 64;
 
 bool ReadFromWindow(BlockBuffer* b) {
   CacheState& c = Cache();
   OpenFileRecord* file = b->file;
   const int32_t n = static_cast<int32_t>(b->blockNumber);
-  const bool sameOpen = c.aheadFile == file && c.aheadSerial == file->openSerial;
-  if (!sameOpen || n < c.aheadFirst || n >= c.aheadFirst + c.aheadCount) {
+  if (c.aheadFile != file || c.aheadSerial != file->openSerial) {
+    c.aheadFile = file;
+    c.aheadSerial = file->openSerial;
+    c.aheadFirst = c.aheadCount = 0;
+    c.aheadLastMiss = 0;
+  }
+  const int32_t lastMiss = c.aheadLastMiss;
+  c.aheadLastMiss = n;
+  if (n < c.aheadFirst || n >= c.aheadFirst + c.aheadCount) {
+    // Only a miss next to the one before starts a window; a look elsewhere (an index node
+    // between two leaves) is read on its own and leaves the window for the walk to go on.
+    const bool upwards = n == lastMiss + 1;
+    const bool downwards = n == lastMiss - 1;
+    if (!upwards && !downwards) {
+      return false;
+    }
     if (c.ahead == nullptr) {
       c.ahead = static_cast<uint8_t*>(EngineAlloc(kReadAheadBlocks * kBlockSize));
     }
-    const bool downwards = sameOpen && n == c.aheadFirst - 1;
-    c.aheadFile = nullptr;
     int32_t first = downwards ? n - kReadAheadBlocks + 1 : n;
     if (first < 1) {
       first = 1;
@@ -182,6 +194,7 @@ bool ReadFromWindow(BlockBuffer* b) {
     if (static_cast<int64_t>(first) + blocks - 1 > file->blockLimit) {
       blocks = static_cast<int32_t>(file->blockLimit) - first + 1;
     }
+    c.aheadCount = 0;
     if (c.ahead == nullptr || blocks <= 1) {
       return false;
     }
@@ -189,8 +202,6 @@ bool ReadFromWindow(BlockBuffer* b) {
     if (OSRead(file->handle, c.ahead, &count, (int64_t{first} + 1) * kBlockSize) != kNoErr) {
       return false;
     }
-    c.aheadFile = file;
-    c.aheadSerial = file->openSerial;
     c.aheadFirst = first;
     c.aheadCount = blocks;
   }

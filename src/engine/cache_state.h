@@ -31,6 +31,7 @@ struct CacheState {
   uint32_t aheadSerial = 0;
   int32_t aheadFirst = 0;
   int32_t aheadCount = 0;
+  int32_t aheadLastMiss = 0;  // the block of the open's last miss
 };
 
 CacheState& Cache();

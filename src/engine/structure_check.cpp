@@ -83,9 +83,12 @@ class Checker {
     CheckPartBlock();
     role_.assign(static_cast<size_t>(highest_) + 1, kRoleNone);
     std::vector<int32_t> level{1};
+    // The separators above `level`, one per node in its order, when they pair with its nodes
+    // by place (empty otherwise): CheckLevel holds each node to its separator as it reads it.
+    std::vector<Separator> bounds;
     for (int16_t l = rootLevel; l >= 0 && findings_ < kMaxFindings; --l) {
       std::vector<Separator> children;
-      if (!CheckLevel(l, level, &children)) {
+      if (!CheckLevel(l, level, bounds, &children)) {
         break;
       }
       if (l == 0) {
@@ -94,10 +97,15 @@ class Checker {
       }
       indexNodes_ += static_cast<int32_t>(level.size());
       std::vector<int32_t> below;
-      if (!LevelBelow(static_cast<int16_t>(l - 1), children, &below)) {
+      bool paired = false;
+      if (!LevelBelow(static_cast<int16_t>(l - 1), children, &below, &paired)) {
         break;
       }
       level = below;
+      bounds.clear();
+      if (paired) {
+        bounds = std::move(children);
+      }
     }
     CheckFreeList(freeHead);
     for (int32_t b = 1; b <= highest_ && findings_ < kMaxFindings; ++b) {
@@ -240,7 +248,10 @@ class Checker {
   }
 
   // The children of the level above must be exactly the nodes of this level, in order.
-  bool LevelBelow(int16_t l, const std::vector<Separator>& children, std::vector<int32_t>* out) {
+  // The nodes of level l in sibling order, after the separators above them were matched with
+  // the chain; *paired when both agree, so that separators and nodes pair by place.
+  bool LevelBelow(int16_t l, const std::vector<Separator>& children, std::vector<int32_t>* out,
+                  bool* paired) {
     if (children.empty()) {
       Finding("level %d: no separators above it", l);
       return false;
@@ -263,24 +274,25 @@ class Checker {
     if (l == 0 && out->front() != 2) {
       Finding("leaves: the leftmost leaf is block %d, not 2", out->front());
     }
-    if (!MatchSeparators(l, children, out)) {
-      return true;  // the bounds below pair separators and nodes by their places
-    }
-    // Each separator is a lower bound of its node's content, and no smaller than the last
-    // entry of the node to its left (a search for that entry must not be led past it).
-    for (size_t i = 0; i < out->size() && i < children.size(); ++i) {
-      Path first;
-      if (FirstContentPath((*out)[i], &first) && ComparePath(children[i].path, first) > 0) {
-        Finding("block %d: its separator %s is greater than its first entry %s", (*out)[i],
-                ShowPath(children[i].path).c_str(), ShowPath(first).c_str());
-      }
-      Path last;
-      if (i > 0 && LastEntryPath((*out)[i - 1], &last) && ComparePath(children[i].path, last) < 0) {
-        Finding("block %d: its separator %s is below the last entry %s of block %d", (*out)[i],
-                ShowPath(children[i].path).c_str(), ShowPath(last).c_str(), (*out)[i - 1]);
-      }
-    }
+    *paired = MatchSeparators(l, children, out);
     return true;
+  }
+
+  // Each separator is a lower bound of its node's content, and no smaller than the last entry
+  // of the node to its left (a search for that entry must not be led past it). Asked while
+  // CheckLevel reads the node, so that both nodes are still in the cache.
+  void CheckSeparatorBounds(const std::vector<int32_t>& nodes, size_t i, const Separator& sep) {
+    Path& first = firstScratch_;  // kept from node to node, so that its room is reused
+    first.clear();
+    if (FirstContentPath(nodes[i], &first) && ComparePath(sep.path, first) > 0) {
+      Finding("block %d: its separator %s is greater than its first entry %s", nodes[i],
+              ShowPath(sep.path).c_str(), ShowPath(first).c_str());
+    }
+    Path& last = lastScratch_;
+    if (i > 0 && LastEntryPath(nodes[i - 1], &last) && ComparePath(sep.path, last) < 0) {
+      Finding("block %d: its separator %s is below the last entry %s of block %d", nodes[i],
+              ShowPath(sep.path).c_str(), ShowPath(last).c_str(), nodes[i - 1]);
+    }
   }
 
   // Where the sibling chain of a level and the separators above it disagree, names the
@@ -391,7 +403,10 @@ class Checker {
     return true;
   }
 
-  // The path of a node's last data entry or opener, with the directories open there.
+  // The path of a node's last data entry or opener, with the directories open there. The
+  // openers met are kept as positions; those below the last entry's depth cannot change
+  // after it (a push there would be an opener, itself a later entry), so the path is built
+  // once at the end.
   bool LastEntryPath(int32_t b, Path* path) {
     BlockBuffer* node = Block(b);
     if (node == nullptr || !NodeHeaderSound(node)) {
@@ -399,24 +414,42 @@ class Checker {
     }
     const uint8_t* data = node->Data();
     EntryShape s{};
-    Path open;
+    EntryShape lastShape{};
+    // open[0 .. depth - 1] are the directories open; a close keeps what it leaves.
+    std::vector<EntryShape>& open = openScratch_;
+    size_t depth = 0;
+    size_t lastDepth = 0;
+    bool found = false;
     bool any = false;
     for (int32_t p = 1; p <= node->used; p = s.end) {
       if (!DecodeEntry(data, node->used, p, &s)) {
         return false;
       }
       if (s.kind == kKindCloser) {
-        if (!open.empty()) {
-          open.pop_back();
+        if (depth > 0) {
+          --depth;
         }
         continue;
       }
-      *path = open;
-      path->push_back(KeyOf(data, s));
+      lastShape = s;
+      lastDepth = depth;
+      found = true;
       any = p >= node->first || any;
       if (s.kind == kKindOpener) {
-        open.push_back(KeyOf(data, s));
+        if (depth == open.size()) {
+          open.push_back(s);
+        } else {
+          open[depth] = s;
+        }
+        ++depth;
       }
+    }
+    if (found) {
+      path->clear();
+      for (size_t d = 0; d < lastDepth; ++d) {
+        path->push_back(KeyOf(data, open[d]));
+      }
+      path->push_back(KeyOf(data, lastShape));
     }
     return any;
   }
@@ -440,7 +473,8 @@ class Checker {
     return Key(reinterpret_cast<const char*>(key + 1), key[0]);
   }
 
-  bool CheckLevel(int16_t l, const std::vector<int32_t>& nodes, std::vector<Separator>* children) {
+  bool CheckLevel(int16_t l, const std::vector<int32_t>& nodes,
+                  const std::vector<Separator>& bounds, std::vector<Separator>* children) {
     std::vector<OpenDirectory> open;
     bool topClosed = false;
     Key topLast;
@@ -468,6 +502,13 @@ class Checker {
       if (!NodeHeaderSound(node)) {
         Finding("block %d: header first %d, used %d", b, node->first, node->used);
         return false;
+      }
+      if (i < bounds.size()) {
+        CheckSeparatorBounds(nodes, i, bounds[i]);
+        node = Block(b);  // the bounds may have read the left sibling into another buffer
+        if (node == nullptr) {
+          return false;
+        }
       }
       const int32_t expectPrev = i == 0 ? 0 : nodes[i - 1];
       const int32_t expectNext = i + 1 < nodes.size() ? nodes[i + 1] : 0;
@@ -615,6 +656,10 @@ class Checker {
   int32_t freeBlocks_ = 0;
   int64_t leafEntries_ = 0;
   std::vector<uint8_t> role_;
+  // Scratch room of CheckSeparatorBounds and LastEntryPath, reused for every node.
+  Path firstScratch_;
+  Path lastScratch_;
+  std::vector<EntryShape> openScratch_;
 };
 
 }  // namespace
