@@ -225,7 +225,9 @@ bool FindSeparatorOf(OpenFileRecord* file, int32_t x, Cursor* cursor) {
   }
   for (uint32_t hops = 0; hops <= file->blockLimit;) {
     if (cursor->end > cursor->node->used) {
-      if (cursor->node->next == 0) {
+      // The root's next field is the highest block in use, not a sibling: a level that is
+      // the root ends with it.
+      if (cursor->block == 1 || cursor->node->next == 0) {
         return false;
       }
       ++hops;
