@@ -129,16 +129,26 @@ bool ReleaseRun(OpenFileRecord* file, int32_t c, int32_t t) {
   return true;
 }
 
-// Whether the cursor stands on the opener of the directory 00 that directly follows the
-// opener its node begins with (the case of the further separator rule).
-bool OpensRightAfterFirstOpener(const Cursor* c) {
+// Whether the cursor stands on the opener of a directory 00 in the chain that follows the
+// opener its node begins with: that opener, then only openers of directories 00 up to the
+// cursor. The further separator rule leads such a node's separator through every directory
+// of the chain, so it goes with any of them.
+bool OpensInTheZeroChainOfTheFirstOpener(const Cursor* c) {
   const BlockBuffer* node = c->node;
   if (c->kind != kKindOpener || c->key[0] != 1 || c->key[1] != 0 || node->first > node->used) {
     return false;
   }
-  EntryShape first{};
-  return DecodeEntry(node->Data(), node->used, node->first, &first) && first.kind == kKindOpener &&
-         first.end == c->start;
+  EntryShape shape{};
+  if (!DecodeEntry(node->Data(), node->used, node->first, &shape) || shape.kind != kKindOpener) {
+    return false;
+  }
+  for (int32_t p = shape.end; p < c->start; p = shape.end) {
+    if (!DecodeEntry(node->Data(), node->used, p, &shape) || shape.kind != kKindOpener ||
+        shape.keyLength != 1 || node->Data()[shape.keyPosition - 1] != 0) {
+      return false;
+    }
+  }
+  return shape.end == c->start;
 }
 
 }  // namespace
@@ -265,8 +275,9 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
   // such node is entered again once the deletion is done.
   int32_t matchedChildren[64];
   int matched = 0;
-  // Nodes that begin with the opener of K followed by the directory K/00 being deleted:
-  // their separators ran inside K/00 above and went with it, though they keep K.
+  // Nodes that begin with the opener of K followed by directories 00, one of them the
+  // directory being deleted: their separators ran inside it above and went with it, though
+  // they keep K.
   int32_t zeroRuleNodes[64];
   int zeroRule = 0;
   for (int round = 0;; ++round) {
@@ -277,7 +288,7 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
     if (c->node->level > 0 && c->kind == kKindData && c->child != 0) {
       matchedChildren[matched++] = c->child;
     }
-    if (OpensRightAfterFirstOpener(c)) {
+    if (OpensInTheZeroChainOfTheFirstOpener(c)) {
       zeroRuleNodes[zeroRule++] = c->block;
     }
     // a. Trim: the whole nodes between the two ends go at once, then both ends are cut.
