@@ -151,6 +151,24 @@ bool OpensInTheZeroChainOfTheFirstOpener(const Cursor* c) {
   return shape.end == c->start;
 }
 
+// Before a deletion with upkeep off removes positions from s on in the cursor's node: when s
+// is the innermost opener of the node's prefix and the node's first own entry is a closer,
+// that closer ends the directory being deleted, and the node's entry lies just after that
+// directory in the level above, which lost only what was inside it. That entry goes first;
+// the node is entered anew (or freed) by the removal.
+bool ReleaseSeparatorAfterDirectory(Cursor* cursor, int32_t s) {
+  if (!Reread(cursor)) {
+    return false;
+  }
+  const BlockBuffer* node = cursor->node;
+  EntryShape shape{};
+  if (s >= node->first || !DecodeEntry(node->Data(), node->used, s, &shape) ||
+      shape.kind != kKindOpener || shape.end != node->first) {
+    return true;
+  }
+  return RemoveSeparatorAfterClosedDirectory(cursor->file, cursor->block) && Reread(cursor);
+}
+
 }  // namespace
 
 bool RemoveRange(Cursor* cursor, bool upkeep) {
@@ -208,7 +226,18 @@ bool RemoveRange(Cursor* cursor, bool upkeep) {
   // index level, which always starts with the empty key, never gets here on a sound tree)
   // is kept rather than freed, so that its level keeps a head.
   if (atFirst && cursor->block != 1 && node->used >= node->first) {
-    if (!InsertSeparator(file, cursor->block) || !Reread(cursor)) {
+    // A node left without a key of its own may be folded into a neighbour instead; the
+    // cursor then goes on where its entries went.
+    FoldedInto folded;
+    if (!InsertSeparator(file, cursor->block, &folded)) {
+      return false;
+    }
+    if (folded.block != 0) {
+      cursor->block = folded.block;
+      cursor->start = cursor->end = start + folded.shift;
+      return Reread(cursor);
+    }
+    if (!Reread(cursor)) {
       return false;
     }
   }
@@ -234,6 +263,9 @@ bool DeleteEntry(Cursor* cursor, bool upkeep) {
         return false;
       }
       if (cursor->end > cursor->node->used) {
+        if (!upkeep && !ReleaseSeparatorAfterDirectory(cursor, s)) {
+          return false;
+        }
         cursor->start = s;
         cursor->end = cursor->node->used + 1;
         if (!RemoveRange(cursor, upkeep) || !EnterContinuation(cursor, depth, &s)) {
@@ -251,6 +283,9 @@ bool DeleteEntry(Cursor* cursor, bool upkeep) {
         --depth;
       }
     }
+  }
+  if (!upkeep && !ReleaseSeparatorAfterDirectory(cursor, s)) {
+    return false;
   }
   cursor->start = s;
   if (!RemoveRange(cursor, upkeep) || !Reread(cursor)) {
