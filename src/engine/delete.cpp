@@ -226,16 +226,14 @@ bool RemoveRange(Cursor* cursor, bool upkeep) {
   // index level, which always starts with the empty key, never gets here on a sound tree)
   // is kept rather than freed, so that its level keeps a head.
   if (atFirst && cursor->block != 1 && node->used >= node->first) {
-    // A node left without a key of its own may be folded into a neighbour instead; the
-    // cursor then goes on where its entries went.
-    FoldedInto folded;
-    if (!InsertSeparator(file, cursor->block, &folded)) {
+    // A node left with nothing but openers may be folded into its right sibling instead;
+    // the cursor then goes on there, at the same position.
+    int32_t foldedInto = 0;
+    if (!InsertSeparator(file, cursor->block, &foldedInto)) {
       return false;
     }
-    if (folded.block != 0) {
-      cursor->block = folded.block;
-      cursor->start = cursor->end = start + folded.shift;
-      return Reread(cursor);
+    if (foldedInto != 0) {
+      cursor->block = foldedInto;
     }
     if (!Reread(cursor)) {
       return false;

@@ -345,30 +345,6 @@ bool BlockedBySeparator(OpenFileRecord* file, int16_t level, const uint8_t* path
          probe.kind == kKindData;
 }
 
-// Whether the directory whose opener the cursor stands on holds no data entry: only
-// openers and closers of directories whose separators have all gone. One too long to read
-// here counts as holding some.
-bool HoldsNoSeparator(Cursor probe) {
-  int depth = 1;
-  for (uint32_t guard = 0; guard < 2 * kBlockDataSize; ++guard) {
-    if (probe.end > probe.node->used && (probe.block == 1 || probe.node->next == 0)) {
-      return false;
-    }
-    if (!SkipEntry(&probe)) {
-      MarkDamaged(probe.file);
-      return false;
-    }
-    if (probe.kind == kKindData) {
-      return false;
-    }
-    depth += probe.kind == kKindOpener ? 1 : -1;
-    if (depth == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Writes block b as the child of the separator the cursor stands on.
 bool SetChildAt(OpenFileRecord* file, const Cursor& cursor, int32_t b) {
   BlockBuffer* parent = WritableNode(file, cursor.block);
@@ -387,10 +363,10 @@ bool SetChildAt(OpenFileRecord* file, const Cursor& cursor, int32_t b) {
 
 }  // namespace
 
-bool InsertSeparator(OpenFileRecord* file, int32_t x, FoldedInto* folded) {
-  FoldedInto ignored;
-  folded = folded != nullptr ? folded : &ignored;
-  *folded = FoldedInto{};
+bool InsertSeparator(OpenFileRecord* file, int32_t x, int32_t* foldedInto) {
+  int32_t ignored = 0;
+  foldedInto = foldedInto != nullptr ? foldedInto : &ignored;
+  *foldedInto = 0;
   WriteDepthGuard depth(file);
   BlockBuffer* node = depth.ok() ? WritableNode(file, x) : nullptr;
   BlockBuffer* root = node == nullptr ? nullptr : WritableNode(file, 1);
@@ -436,58 +412,37 @@ bool InsertSeparator(OpenFileRecord* file, int32_t x, FoldedInto* folded) {
       return false;
     }
   }
-  // The path names a directory of the level above, where a data entry cannot go. A node of
-  // nothing but openers is folded into its right sibling, which is then entered anew (it
-  // begins with those openers now). A directory that holds no separator any more (the level
-  // keeps directories whose last entry went) is removed to make way.
-  if (found == 1 && cursor.kind == kKindOpener) {
-    if (OpenersFoldIntoRight(file, x)) {
-      *folded = FoldedInto{right, 0};
-      return FoldOpenersIntoRight(file, x) && RemoveSeparator(file, right) &&
-             InsertSeparator(file, right);
-    }
-    if (HoldsNoSeparator(cursor)) {
-      if (!DeleteEntry(&cursor, true)) {
-        return false;
-      }
-      found = SearchLevel(file, static_cast<int16_t>(level + 1), path, &cursor, &reader);
-      if (IsDamaged(file)) {
-        return false;
-      }
-    }
+  // The path names a directory of the level above, where a data entry cannot go: the path
+  // of a node of nothing but the opener of K and directories 00 (the further rule) when its
+  // right sibling begins inside the innermost of them with another directory 00. The node is
+  // folded into that sibling, which is then entered anew (it begins with those openers now).
+  if (found == 1 && cursor.kind == kKindOpener && OpenersFoldIntoRight(file, x)) {
+    *foldedInto = right;
+    return FoldOpenersIntoRight(file, x) && RemoveSeparator(file, right) &&
+           InsertSeparator(file, right);
   }
   // An entry already under this path that names this node is its older separator and is
-  // replaced. One that names a neighbour: no path is both above every key of the left node
-  // and no greater than the first key of the right one when one of them holds no key of its
-  // own to stand for, which happens in two shapes. A node of nothing but the opener of K
-  // (and directories 00 after it, by the further rule) shares its path with a right sibling
-  // that begins with the data entry 00 inside them; a node of nothing but closers shares it
-  // with a neighbour that begins with the key the closer rule gives it (the key just after
-  // the closed directory; after the top level's closer, and when the closer rule cannot be
-  // used, the key of 63 FF bytes). The keyless node is folded into the other, which keeps
-  // the entry: it stands for the other's first key either way. Only when no fold is
-  // possible (closers that do not fit into the left sibling) are both entries kept, in the
-  // order of their nodes; a search under that path enters the left one and reads on.
+  // replaced. One that names the right sibling: no path is both above every key of this node
+  // and no greater than the first key of the right one when one of the two holds no key of
+  // its own to stand for. A node of nothing but the opener of K (and directories 00 after it,
+  // by the further rule) shares its path with a right sibling that begins with the data entry
+  // 00 inside them; a right sibling of nothing but closers shares it with a node that begins
+  // with the key the closer rule gives it (after the top level's closer, the key of 63 FF
+  // bytes). The keyless node is folded into the other, which keeps the one entry: it stands
+  // for the other's first key either way. Only when no fold is possible (closers that do not
+  // fit at the end of this node) are both entries kept, in the order of their nodes; a search
+  // under that path enters the left one and reads on.
   if (found == 1 && cursor.kind == kKindData) {
     const int32_t named = cursor.child;
-    int32_t shift = 0;
     if (named == x) {
       if (!DeleteEntry(&cursor, true)) {
         return false;
       }
     } else if (named == right && right != 0 && OpenersFoldIntoRight(file, x)) {
-      *folded = FoldedInto{right, 0};
+      *foldedInto = right;
       return FoldOpenersIntoRight(file, x);
-    } else if (named == left && left != 0 && ClosersFoldIntoLeft(file, x)) {
-      if (!FoldClosersIntoLeft(file, x, &shift)) {
-        return false;
-      }
-      *folded = FoldedInto{left, shift};
-      return true;
-    } else if (named == left && left != 0 && OpenersFoldIntoRight(file, left)) {
-      return FoldOpenersIntoRight(file, left) && SetChildAt(file, cursor, x);
     } else if (named == right && right != 0 && ClosersFoldIntoLeft(file, right)) {
-      return FoldClosersIntoLeft(file, right, &shift) && SetChildAt(file, cursor, x);
+      return FoldClosersIntoLeft(file, right) && SetChildAt(file, cursor, x);
     } else if (named == left) {
       cursor.start = cursor.end;
     }
