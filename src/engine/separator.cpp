@@ -12,10 +12,11 @@
 // under that directory's key with the byte 00 appended, in the directory around it. That is
 // the smallest key greater than every key inside the directory, so the separator is strictly
 // greater than every key of the left sibling and no greater than any key after the closer,
-// also one put there later. (The greatest key inside the directory, 63 bytes FF, which such
-// a node was entered under before, is no longer written: a key of 63 FF bytes inside the
-// directory equals it, and so does the separator of a node of the level above that begins
-// with that very entry.)
+// also one put there later. The greatest key inside the directory (63 FF bytes) would be
+// neither: a key of 63 FF bytes inside the directory equals it, and so does the separator of
+// an index node that begins with that very entry. It serves only where no key lies after the
+// directory (the top level's closer, a 63-byte directory key) or the level above holds a
+// directory under that key.
 #include <cstring>
 
 #include "engine/engine_failure.h"
