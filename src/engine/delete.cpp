@@ -226,14 +226,16 @@ bool RemoveRange(Cursor* cursor, bool upkeep) {
   // index level, which always starts with the empty key, never gets here on a sound tree)
   // is kept rather than freed, so that its level keeps a head.
   if (atFirst && cursor->block != 1 && node->used >= node->first) {
-    // A node left with nothing but openers may be folded into its right sibling instead;
-    // the cursor then goes on there, at the same position.
-    int32_t foldedInto = 0;
-    if (!InsertSeparator(file, cursor->block, &foldedInto)) {
+    // A node left without a key of its own may be folded into a neighbour instead; the
+    // cursor then goes on where its entries went.
+    FoldedInto folded;
+    if (!InsertSeparator(file, cursor->block, &folded)) {
       return false;
     }
-    if (foldedInto != 0) {
-      cursor->block = foldedInto;
+    if (folded.block != 0) {
+      cursor->block = folded.block;
+      cursor->start = cursor->end = start + folded.shift;
+      return Reread(cursor);
     }
     if (!Reread(cursor)) {
       return false;
@@ -334,13 +336,17 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
         return false;
       }
     }
+    const int32_t leftOfC = c->node->prev;
     if (!DeleteEntry(&t, false) || !Reread(&t)) {
       return false;
     }
     // C's own node may have been emptied and freed on the way: C then continues in the
-    // node left of T, which keeps what C's level still holds before the directory.
+    // node left of T, which keeps what C's level still holds before the directory. When
+    // T's node is that very node (C's node, left with nothing but closers, was folded into
+    // its left sibling, and T followed), C continues there.
     if (c->block != t.block && c->block != t.node->prev) {
-      if (!EnterBlock(c, t.node->prev, 1) || !Reread(c)) {
+      const int32_t to = t.block == leftOfC ? leftOfC : t.node->prev;
+      if (!EnterBlock(c, to, 1) || !Reread(c)) {
         MarkDamaged(file);
         return false;
       }

@@ -83,7 +83,7 @@ bool ClosersFoldIntoLeft(OpenFileRecord* file, int32_t x) {
   return left != nullptr && left->level == level && left->used + closers <= kBlockDataSize;
 }
 
-bool FoldClosersIntoLeft(OpenFileRecord* file, int32_t x) {
+bool FoldClosersIntoLeft(OpenFileRecord* file, int32_t x, int32_t* shift) {
   BlockBuffer* node = WritableNode(file, x);
   if (node == nullptr) {
     return false;
@@ -100,5 +100,6 @@ bool FoldClosersIntoLeft(OpenFileRecord* file, int32_t x) {
   left->used = static_cast<int16_t>(end + closers);
   MarkDirty(left);
   MoveTracking(file, x, first - 1, l, end);
+  *shift = end - (first - 1);
   return FreeNode(file, x);
 }

@@ -364,10 +364,10 @@ bool SetChildAt(OpenFileRecord* file, const Cursor& cursor, int32_t b) {
 
 }  // namespace
 
-bool InsertSeparator(OpenFileRecord* file, int32_t x, int32_t* foldedInto) {
-  int32_t ignored = 0;
-  foldedInto = foldedInto != nullptr ? foldedInto : &ignored;
-  *foldedInto = 0;
+bool InsertSeparator(OpenFileRecord* file, int32_t x, FoldedInto* folded) {
+  FoldedInto ignored;
+  folded = folded != nullptr ? folded : &ignored;
+  *folded = FoldedInto{};
   WriteDepthGuard depth(file);
   BlockBuffer* node = depth.ok() ? WritableNode(file, x) : nullptr;
   BlockBuffer* root = node == nullptr ? nullptr : WritableNode(file, 1);
@@ -418,32 +418,40 @@ bool InsertSeparator(OpenFileRecord* file, int32_t x, int32_t* foldedInto) {
   // right sibling begins inside the innermost of them with another directory 00. The node is
   // folded into that sibling, which is then entered anew (it begins with those openers now).
   if (found == 1 && cursor.kind == kKindOpener && OpenersFoldIntoRight(file, x)) {
-    *foldedInto = right;
+    *folded = FoldedInto{right, 0};
     return FoldOpenersIntoRight(file, x) && RemoveSeparator(file, right) &&
            InsertSeparator(file, right);
   }
   // An entry already under this path that names this node is its older separator and is
-  // replaced. One that names the right sibling: no path is both above every key of this node
+  // replaced. One that names a neighbour: no path is both above every key of the left node
   // and no greater than the first key of the right one when one of the two holds no key of
   // its own to stand for. A node of nothing but the opener of K (and directories 00 after it,
   // by the further rule) shares its path with a right sibling that begins with the data entry
-  // 00 inside them; a right sibling of nothing but closers shares it with a node that begins
-  // with the key the closer rule gives it (after the top level's closer, the key of 63 FF
-  // bytes). The keyless node is folded into the other, which keeps the one entry: it stands
-  // for the other's first key either way. Only when no fold is possible (closers that do not
-  // fit at the end of this node) are both entries kept, in the order of their nodes; a search
-  // under that path enters the left one and reads on.
+  // 00 inside them. A node of nothing but closers shares the path the closer rule gives it
+  // with a right sibling that begins with that key (a separator in the level above the node
+  // that begins with the same closer), or, after the top level's closer, with a left one that
+  // begins with the key of 63 FF bytes. The keyless node is folded into the other, which
+  // keeps the one entry: it stands for the other's first key either way. Only when no fold is
+  // possible (closers that do not fit at the end of the left node) are both entries kept, in
+  // the order of their nodes; a search under that path enters the left one and reads on.
   if (found == 1 && cursor.kind == kKindData) {
     const int32_t named = cursor.child;
+    int32_t shift = 0;
     if (named == x) {
       if (!DeleteEntry(&cursor, true)) {
         return false;
       }
     } else if (named == right && right != 0 && OpenersFoldIntoRight(file, x)) {
-      *foldedInto = right;
+      *folded = FoldedInto{right, 0};
       return FoldOpenersIntoRight(file, x);
+    } else if ((named == right || named == left) && named != 0 && ClosersFoldIntoLeft(file, x)) {
+      if (!FoldClosersIntoLeft(file, x, &shift)) {
+        return false;
+      }
+      *folded = FoldedInto{left, shift};
+      return true;
     } else if (named == right && right != 0 && ClosersFoldIntoLeft(file, right)) {
-      return FoldClosersIntoLeft(file, right) && SetChildAt(file, cursor, x);
+      return FoldClosersIntoLeft(file, right, &shift) && SetChildAt(file, cursor, x);
     } else if (named == left) {
       cursor.start = cursor.end;
     }

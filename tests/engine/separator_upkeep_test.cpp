@@ -257,19 +257,21 @@ TEST_F(SeparatorUpkeepTest, ANodeBeginningWithACloserIsEnteredJustAfterTheDirect
 }
 
 // Shapes in which no path can name both of two neighbours: one of them holds no key of its
-// own. The leaf left with nothing but the opener of c (its first entry deleted) needs c/00
-// as its right sibling does, which begins with the data entry 00 inside c; left with the
+// own once an entry is deleted. The leaf left with nothing but the opener of c needs c/00 as
+// its right sibling does, which begins with the data entry 00 inside c; left with the
 // openers of c and c/00, it needs c/00/00, a directory above, as its right sibling begins
-// with the opener of c/00/00; the last leaf holding nothing but the top level's closer needs
-// the key of 63 FF bytes as its left sibling does, which comes to begin with that key. The
-// keyless one is folded into the other and freed.
+// with the opener of c/00/00; left with nothing but the closer of k, it needs the key k 00,
+// with which its right sibling begins; the last leaf holding nothing but the top level's
+// closer needs the key of 63 FF bytes as its left sibling does, which comes to begin with
+// that key. The keyless one is folded into the other and freed.
 TEST_F(SeparatorUpkeepTest, ANodeWithoutAKeyOfItsOwnIsFoldedIntoItsNeighbour) {
   struct Case {
     const char* what;
-    int32_t (*make)(EngineId id);  // gives the leaf left without a key
+    Bytes deleted;
+    int32_t (*make)(EngineId id);  // gives the leaf the deletion leaves without a key
   };
   const Case cases[] = {
-      {"only an opener left",
+      {"only an opener left", Path({{'b'}}),
        [](EngineId id) {
          PutRaw(id, Path({{'a'}}), Bytes(700, 1));
          PutRaw(id, Path({{'b'}}), Bytes(550, 2));
@@ -277,7 +279,7 @@ TEST_F(SeparatorUpkeepTest, ANodeWithoutAKeyOfItsOwnIsFoldedIntoItsNeighbour) {
          PutRaw(id, Path({{'c'}, {0x00}}), Bytes(50, 4));  // splits just after the opener c
          return LeafOf(id, Path({{'b'}}));
        }},
-      {"only two openers left, the path a directory above",
+      {"only two openers left, the path a directory above", Path({{'b'}}),
        [](EngineId id) {
          PutRaw(id, Path({{'a'}}), Bytes(700, 1));
          PutRaw(id, Path({{'b'}}), Bytes(597, 2));
@@ -285,7 +287,14 @@ TEST_F(SeparatorUpkeepTest, ANodeWithoutAKeyOfItsOwnIsFoldedIntoItsNeighbour) {
          PutRaw(id, Path({{'c'}, {0x00}, {0x00}, {0x05}}), Bytes(50, 4));
          return LeafOf(id, Path({{'b'}}));
        }},
-      {"only the top level's closer left",
+      {"only a closer left", Path({{'k'}, {'b'}}),
+       [](EngineId id) {
+         PutRaw(id, Path({{'k'}, {'a'}}), Bytes(600, 1));
+         PutRaw(id, Path({{'k'}, {'b'}}), Bytes(500, 2));
+         PutRaw(id, Path({{'k', 0x00}}), Bytes(500, 3));
+         return LeafOf(id, Path({{'k'}, {'b'}}));
+       }},
+      {"only the top level's closer left", Path({{'b'}}),
        [](EngineId id) {
          PutRaw(id, Path({{'a'}}), Bytes(900, 1));
          PutRaw(id, Path({{'b'}}), Bytes(300, 2));
@@ -301,13 +310,14 @@ TEST_F(SeparatorUpkeepTest, ANodeWithoutAKeyOfItsOwnIsFoldedIntoItsNeighbour) {
     const EngineId id = Create("keyless" + std::to_string(n++));
     const int32_t keyless = c.make(id);
     ASSERT_NE(keyless, 0) << c.what;
-    ASSERT_TRUE(LocalDelete(id, Path({{'b'}}).data())) << c.what;
+    ASSERT_TRUE(LocalDelete(id, c.deleted.data())) << c.what;
+    EXPECT_FALSE(LocalIsDamaged(id)) << c.what;
     EXPECT_EQ(Node(id, keyless)->level, -1) << c.what;
     EXPECT_FALSE(SomeLevelRepeatsAPath(id)) << c.what;
     std::string findings;
     EXPECT_EQ(Findings(id, &findings), 0) << c.what << "\n" << findings;
     Bytes value;
-    EXPECT_TRUE(Get(id, Path({{'a'}}), &value)) << c.what;
+    EXPECT_TRUE(Get(id, Path({{'a'}}), &value) || Get(id, Path({{'k'}, {'a'}}), &value)) << c.what;
     EXPECT_EQ(LocalCompress(id), kNoErr) << c.what;
     EXPECT_EQ(Findings(id, &findings), 0) << c.what << "\n" << findings;
     LocalFreeId(id);
