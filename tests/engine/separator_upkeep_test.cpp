@@ -256,6 +256,29 @@ TEST_F(SeparatorUpkeepTest, ANodeBeginningWithACloserIsEnteredJustAfterTheDirect
   LocalFreeId(id);
 }
 
+// The decision where the key just after the closed directory names a directory of the level
+// above (the directory k 00 follows k and spans leaves): a data entry cannot take that key,
+// and the node is entered under the greatest key inside k, as a node beginning with a closer
+// always was.
+TEST_F(SeparatorUpkeepTest, TheGreatestKeyInsideServesWhenTheKeyAfterIsADirectoryAbove) {
+  const EngineId id = Create("after");
+  PutRaw(id, Path({{'k'}, {'a'}}), Bytes(600, 1));
+  PutRaw(id, Path({{'k'}, {'b'}}), Bytes(400, 2));
+  PutRaw(id, Path({{'k', 0x00}, {'x'}}), Bytes(100, 3));
+  PutRaw(id, Path({{'k', 0x00}, {'y'}}), Bytes(500, 4));  // k 00 goes on in the next leaf
+  const int32_t leaf = LeafOf(id, Path({{'k'}, {'b'}}));
+  ASSERT_TRUE(LocalDelete(id, Path({{'k'}, {'b'}}).data()));
+  BlockBuffer* node = Node(id, leaf);
+  ASSERT_EQ(node->Data()[node->first - 1], 0xC0);
+  EXPECT_EQ(PathsNaming(id, leaf), (std::vector<std::vector<Bytes>>{{{'k'}, Bytes(63, 0xFF)}}));
+  EXPECT_FALSE(SomeLevelRepeatsAPath(id));
+  std::string findings;
+  EXPECT_EQ(Findings(id, &findings), 0) << findings;
+  Bytes value;
+  EXPECT_TRUE(Get(id, Path({{'k', 0x00}, {'x'}}), &value) && value == Bytes(100, 3));
+  LocalFreeId(id);
+}
+
 // Shapes in which no path can name both of two neighbours: one of them holds no key of its
 // own once an entry is deleted. The leaf left with nothing but the opener of c needs c/00 as
 // its right sibling does, which begins with the data entry 00 inside c; left with the
