@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "builder/build_clock.h"
+#include "builder/build_driver.h"
 #include "builder/build_state.h"
 #include "engine/vorm.h"
-#include "log/program_folder.h"
 #include "sample/generated_solution.h"
+#include "services/program_folder.h"
+#include "services/user_message.h"
 #include "shell/startup.h"
-#include "shell/user_message.h"
-#include "solution/build_driver.h"
 #include "solution/solution_state.h"
 
 namespace fs = std::filesystem;

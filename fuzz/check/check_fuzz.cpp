@@ -10,43 +10,19 @@
 // - after LocalVerify compacts such a file it is still sound and holds the same entries.
 // A breach is reported on standard error and ends the process, so that libFuzzer keeps the
 // input.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
 
+#include "common/fuzz_setup.h"
 #include "engine/structure_check.h"
 #include "engine/vorm.h"
-#include "fslayer/counted_string.h"
 #include "node_fixture.h"
 
 namespace {
 
 constexpr int kStepLimit = 20000;
-
-FileSpec gSpec;
-
-bool StartEngineOnce() {
-  static bool started = [] {
-    OSInitSupport(nullptr, nullptr);
-    if (!InitCachePart1() || !InitVORM(200) || !InitCachePart2()) {
-      return false;
-    }
-    std::string dir = std::filesystem::temp_directory_path().string();
-    if (dir.empty() || dir.back() != kPathSeparator) {
-      dir += kPathSeparator;
-    }
-    const std::string name = "zuz-check-fuzz-" + std::to_string(getpid()) + ".qb5";
-    OSSetStr(gSpec.name, name.c_str());
-    std::snprintf(gSpec.directory, sizeof gSpec.directory, "%s", dir.c_str());
-    return true;
-  }();
-  return started;
-}
 
 [[noreturn]] void Breach(const char* what, int detail) {
   std::fprintf(stderr, "check_fuzz: %s (%d)\n", what, detail);
@@ -92,23 +68,17 @@ struct Walk {
 };
 
 OSErr OpenFile(EngineId id, OpenFileRecord* record, uint8_t mode) {
-  return LocalOpen(id, &gSpec, record, mode);  // gSpec outlives every open
+  return LocalOpen(id, &FuzzFileSpec(), record, mode);  // the spec outlives every open
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!StartEngineOnce() || size < 1 || size > 256 * 1024) {
+  if (!StartFuzzEngine("check-fuzz") || size < 1 || size > 256 * 1024) {
     return 0;
   }
-  fixture::Bytes file;
-  if ((data[0] & 1) == 0) {
-    file = fixture::HeaderImage(fixture::kTestNotice);
-  }
-  file.insert(file.end(), data + 1, data + size);
-  char path[kPathBufferSize];
-  OSBuildPath(&gSpec, path);
-  if (!fixture::DatabaseImage::WriteBytes(path, file)) {
+  const fixture::Bytes file = DatabaseOfInput(data, size);
+  if (!WriteFuzzFile(file.data(), file.size())) {
     return 0;
   }
   const bool secondRound = (data[0] & 2) != 0;

@@ -1,4 +1,5 @@
 #include "builder/build_clock.h"
+#include "builder/build_driver.h"
 #include "builder/build_driver_steps.h"
 #include "builder/build_log.h"
 #include "builder/build_progress.h"
@@ -12,7 +13,6 @@
 #include "log/error_log.h"
 #include "resources/resource.h"
 #include "solution/binding_key.h"
-#include "solution/build_driver.h"
 #include "solution/solution_extension.h"
 #include "solution/solution_state.h"
 

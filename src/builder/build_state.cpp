@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "solution/build_driver.h"
+#include "builder/build_driver.h"
 
 BuildState& Build() {
   static BuildState state;

@@ -24,7 +24,7 @@ struct BuildState {
   // Cleared before each compaction; -128 once the engine's cancel check saw a cancel.
   int16_t cancelStatus = 0;
   // The code the last build's phases ended with (0: built, -128: cancelled), and how the
-  // last FinishSolution ended (solution/build_driver.h).
+  // last FinishSolution ended (build_driver.h).
   OSErr phasesResult = 0;
   int16_t outcome = 0;
   // Null: the tick count of the File system layer.

@@ -1,7 +1,7 @@
 // How the user cancels a build. The Windows program polls the Escape key (held down now, or
 // the first key press waiting in the thread's queue); the native build takes a SIGINT, a
 // SIGTERM or a SIGHUP, or an Escape typed on a terminal standard input. CancelRequested
-// (solution/build_driver.h) asks the substituted source when a test set one, else the
+// (build_driver.h) asks the substituted source when a test set one, else the
 // platform.
 #pragma once
 

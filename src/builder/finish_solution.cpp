@@ -1,13 +1,13 @@
 #include <cstring>
 
 #include "builder/build_clock.h"
+#include "builder/build_driver.h"
 #include "builder/build_driver_steps.h"
 #include "builder/build_progress.h"
 #include "builder/build_state.h"
 #include "builder/cancel_check.h"
 #include "builder/solution_folder.h"
 #include "engine/vorm.h"
-#include "solution/build_driver.h"
 #include "solution/file_list.h"
 #include "solution/solution_state.h"
 

@@ -369,7 +369,7 @@ class Checker {
   }
 
   // The path of a node's first own position, through its leading openers to the first entry
-  // that is not one (a closer counts as the key FF FF).
+  // that is not one (a closer counts as the smallest key after its directory).
   bool FirstContentPath(int32_t b, Path* path) {
     BlockBuffer* node = Block(b);
     if (node == nullptr || !NodeHeaderSound(node)) {
@@ -389,7 +389,13 @@ class Checker {
         return false;
       }
       if (s.kind == kKindCloser) {
-        path->push_back(std::string(63, '\xff'));  // beyond every key of the directory
+        // What follows the closer is at least the smallest key after the directory it
+        // closes (its key and 00); after the top level's closer nothing follows at all.
+        if (path->empty() || path->back().size() >= 63) {
+          path->push_back(std::string(63, '\xff'));
+        } else {
+          path->back().push_back('\0');
+        }
         return true;
       }
       path->push_back(KeyOf(data, s));
@@ -567,9 +573,13 @@ class Checker {
         const Key key = KeyOf(data, s);
         Key& last = open.empty() ? topLast : open.back().last;
         bool& any = open.empty() ? topAny : open.back().any;
+        // One key names at most one entry of a directory, at the index levels too: two
+        // separators under one key would leave a node that a replacement of the other drops.
         const int order = any ? CompareKey(last, key) : -1;
-        if (order > 0 || (order == 0 && l == 0)) {
+        if (order > 0) {
           Finding("block %d: key order broken at position %d", b, p);
+        } else if (order == 0) {
+          Finding("block %d: the key at position %d repeats the one before it", b, p);
         }
         last = key;
         any = true;

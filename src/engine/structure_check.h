@@ -14,7 +14,7 @@
 //   the leftmost leaf is block 2;
 // - context prefixes: a node's prefix re-opens exactly the directories still open at the
 //   end of its left sibling, and the last node of a level closes the top level;
-// - key order: within every directory of the leaf level keys ascend strictly;
+// - key order: within every directory of every level keys ascend strictly;
 // - separators: every node but the root is the child of exactly one separator of the level
 //   above, children appear in sibling order, and each separator path is no greater than
 //   the path of its node's first own entry;

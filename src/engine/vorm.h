@@ -1,3 +1,5 @@
+// The storage engine (zuz_engine), which uses only the file layer.
+//
 // The VORM engine's exported operations: one B-tree over 1024-byte blocks of one database
 // file, with a hierarchical key space.
 //

@@ -1,12 +1,12 @@
 #include <cstring>
 
 #include "engine/vorm.h"
-#include "shell/database_checks.h"
-#include "shell/full_path.h"
-#include "shell/input_refusal.h"
-#include "shell/path_arguments.h"
+#include "services/full_path.h"
+#include "services/path_arguments.h"
 #include "shell/startup.h"
+#include "solution/database_checks.h"
 #include "solution/file_list.h"
+#include "solution/input_refusal.h"
 #include "solution/options_file.h"
 
 // Every argument is looked at, and every one that cannot be used is named with the reason:

@@ -1,6 +1,6 @@
 #include "shell/exit_status.h"
 
-#include "solution/build_driver.h"
+#include "builder/build_driver.h"
 #include "solution/solution_state.h"
 
 int HeadlessExitStatus() {

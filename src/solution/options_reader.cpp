@@ -5,11 +5,11 @@
 #include "fslayer/compare_text.h"
 #include "fslayer/counted_string.h"
 #include "fslayer/file_ops.h"
-#include "shell/database_checks.h"
-#include "shell/full_path.h"
-#include "shell/input_refusal.h"
-#include "solution/build_driver.h"
+#include "services/full_path.h"
+#include "solution/build_hand_off.h"
+#include "solution/database_checks.h"
 #include "solution/file_list.h"
+#include "solution/input_refusal.h"
 #include "solution/options_file.h"
 #include "solution/options_lines.h"
 #include "solution/safe_file_name.h"
@@ -271,7 +271,7 @@ void FinishReading(ReadContext* context) {
     return;
   }
   if (CheckUnattendedStart(context->owner, context->findings) && !s.startRefused) {
-    s.unattendedBuildResult = FinishSolution(context->owner);
+    s.unattendedBuildResult = HandOffBuild(context->owner);
     return;
   }
   s.startRefused = 1;

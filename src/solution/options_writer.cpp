@@ -2,7 +2,7 @@
 
 #include "fslayer/char_tables.h"
 #include "fslayer/file_ops.h"
-#include "log/program_folder.h"
+#include "services/program_folder.h"
 #include "solution/file_list.h"
 #include "solution/options_file.h"
 #include "solution/solution_state.h"

@@ -1,3 +1,7 @@
+// The solution library (zuz_solution): the description below, the naming rule, the options
+// file and the checks on inputs; it uses the services, the string table, the engine and the
+// file layer, and reaches the build only through build_hand_off.h.
+//
 // The solution description: the one in-memory record of the solution being gathered, from
 // start-up to the end of the process. Start-up gives it its defaults, the wizard pages and
 // the options file edit it, the builder reads it.

@@ -7,8 +7,8 @@
 #include "fslayer/paths.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
-#include "shell/user_message.h"
-#include "solution/build_driver.h"
+#include "services/user_message.h"
+#include "solution/build_hand_off.h"
 #include "solution/file_list.h"
 #include "solution/naming_rule.h"
 #include "solution/solution_state.h"
@@ -132,7 +132,7 @@ void ShowSkippedLineMessages(void* owner, const OptionsFindings& findings) {
       FormatResourceString(IDS_CANNOT_OPEN, text, sizeof text, values, 1);
       ShowCautionMessage(nullptr, text);  // as CheckDatabaseFile shows it
     } else if (line.message == SkippedLineMessage::kPathTooLong) {
-      ShowBuildError(owner, kErrBadName);
+      HandOffBuildError(owner, kErrBadName);
     }
   }
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "fslayer/file_specs.h"
-#include "shell/input_refusal.h"
+#include "solution/input_refusal.h"
 
 // How a skipped file line is reported when the file does not ask for an unattended build:
 // as it always was, so that the wizard's messages stay as they are.

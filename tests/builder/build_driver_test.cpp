@@ -12,12 +12,12 @@
 
 #include "build_steps_env.h"
 #include "builder/build_clock.h"
+#include "builder/build_driver.h"
 #include "builder/build_progress.h"
 #include "builder/cancel_check.h"
 #include "builder/copy_phase.h"
 #include "builder/runtime_writer.h"
-#include "shell/user_message.h"
-#include "solution/build_driver.h"
+#include "services/user_message.h"
 
 namespace {
 

@@ -17,33 +17,8 @@ namespace {
 
 class UnattendedStart : public BuildTest {
  protected:
-  void TearDown() override {
-    if (started_) {
-      DisposeApplication();
-      started_ = false;
-    }
-    BuildTest::TearDown();
-  }
-
   // Starts the program with `arguments` on its command line, as the shell does.
-  void StartWith(const std::vector<std::string>& arguments) {
-    arguments_ = arguments;
-    argv_.clear();
-    text_.clear();
-    for (const std::string& a : arguments_) {
-      argv_.push_back(a.c_str());
-      text_ += (text_.empty() ? "" : " ") + a;
-    }
-    CommandLine commandLine;
-#ifdef _WIN32
-    commandLine.text = text_.c_str();
-#else
-    commandLine.argumentCount = static_cast<int32_t>(argv_.size());
-    commandLine.arguments = argv_.data();
-#endif
-    started_ = InitApplication(nullptr, commandLine);
-    ASSERT_TRUE(started_);
-  }
+  void StartWith(const std::vector<std::string>& arguments) { ASSERT_TRUE(Start(arguments)); }
 
   std::string WriteOptions(const std::string& text) {
     const std::string path = (Dir() / "opts.txt").string();
@@ -51,24 +26,16 @@ class UnattendedStart : public BuildTest {
     return path;
   }
 
-  bool OutputEmpty() const {
-    return FolderNames(Dir() / "out").empty();
-  }
+  bool OutputEmpty() const { return FolderNames(Dir() / "out").empty(); }
 
   bool Shown(const std::string& text) const {
-    for (const Captured& m : messages_) {
+    for (const CapturedMessage& m : messages_) {
       if (m.text == text) {
         return true;
       }
     }
     return false;
   }
-
- private:
-  std::vector<std::string> arguments_;
-  std::vector<const char*> argv_;
-  std::string text_;
-  bool started_ = false;
 };
 
 // The review's case: an emptied Customers.qb5 on the command line and in the options file,

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "shell/app_test_env.h"
+#include "common/app_test_env.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST_F(HeadlessProgram, TakesDatabasesAndAnOptionsFileWithoutSwitches) {
   EXPECT_NE(run.out.find("File 2: " + b), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Solution Name: Stock"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Kiosk Mode: 1"), std::string::npos) << run.out;
-  const std::string log = ReadFile((Dir() / "tool" / "Error Log.txt").string());
+  const std::string log = ReadWholeFile((Dir() / "tool" / "Error Log.txt").string());
   EXPECT_NE(log.find("\tError Log Started.\r\n"), std::string::npos);
   EXPECT_NE(log.find("\tError Log Stopped.\r\n"), std::string::npos);
 }

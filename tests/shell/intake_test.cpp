@@ -5,11 +5,11 @@
 #include <unistd.h>
 #endif
 
+#include "builder/build_driver.h"
 #include "builder/build_state.h"
+#include "common/app_test_env.h"
 #include "fslayer/char_tables.h"
 #include "fslayer/file_ops.h"
-#include "shell/app_test_env.h"
-#include "solution/build_driver.h"
 #include "solution/file_list.h"
 #include "solution/solution_state.h"
 
@@ -62,7 +62,7 @@ TEST_F(CommandLineIntake, ADatabaseNamedTwiceIsTakenTwice) {
 TEST_F(CommandLineIntake, EachArgumentThatCannotBeUsedIsNamedAndRefusesTheStart) {
   ResetBuildState();
   const std::string good = MakeDatabase("Good.qb5");
-  const std::string database = ReadFile(good);
+  const std::string database = ReadWholeFile(good);
   std::filesystem::create_directories(DataPath("out"));
   const std::string options = WriteData(
       "opts.txt", "Kiosk Mode=1\r\nSolution Location=" + DataPath("out") + "\r\nAuto=1\r\n");

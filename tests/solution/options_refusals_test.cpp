@@ -9,9 +9,9 @@
 #include <unistd.h>
 #endif
 
+#include "builder/build_driver.h"
 #include "builder/build_state.h"
-#include "shell/app_test_env.h"
-#include "solution/build_driver.h"
+#include "common/app_test_env.h"
 #include "solution/file_list.h"
 #include "solution/options_file.h"
 #include "solution/solution_state.h"

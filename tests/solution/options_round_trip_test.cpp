@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app_test_env.h"
+#include "common/app_test_env.h"
 #include "solution/file_list.h"
 #include "solution/options_file.h"
 #include "solution/options_lines.h"
@@ -38,7 +38,7 @@ TEST_F(OptionsRoundTrip, RenamesAreWrittenOnlyWhileRenamingIsOn) {
   std::strcpy(s.location.directory, (DataPath("out") + kPathSeparator).c_str());
   WriteOptionsFile();
   const std::string path = ToolFolder() + "A Solution Options.txt";
-  const std::string written = ReadFile(path);
+  const std::string written = ReadWholeFile(path);
   EXPECT_EQ(written.find("Renamed File"), std::string::npos) << written;
 
   Stop();
