@@ -1,5 +1,6 @@
 #include "log/error_log.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "log/exclusive_create.h"
@@ -22,6 +23,14 @@ void KeepNoLog(FileSpec* spec) {
 
 constexpr char kLineBreak[2] = {'\r', '\n'};
 
+// Between the notice's text and the log's path: a line of its own in the dialog; a blank
+// natively, where a message is one line of standard error.
+#ifdef _WIN32
+constexpr char kNoticePathBreak[] = "\r\n";
+#else
+constexpr char kNoticePathBreak[] = " ";
+#endif
+
 }  // namespace
 
 ErrorLogState& ErrorLog() {
@@ -38,9 +47,9 @@ int32_t LoadCountedString(uint8_t* out, int32_t number) {
 
 void PrepareErrorLog(FileSpec* spec) {
   std::memset(spec, 0, sizeof *spec);
-  // Our choice where neither the program's path nor the current directory can be had: no
-  // log at all, rather than one in a folder nobody would look in.
-  if (!GetProgramFolder(spec->directory)) {
+  // The program's folder, or the user's folder for the tool where the program's cannot be
+  // written; where neither can, no log at all.
+  if (!GetToolFilesFolder(spec->directory)) {
     KeepNoLog(spec);
     return;
   }
@@ -123,6 +132,11 @@ OSErr StopErrorLog(bool autoBuild, FileSpec* spec, OSHandle* reference) {
     return kNoErr;
   }
   ErrorLog().stopped = 1;
+  // Taken before the spec is emptied at the close: the notice names the log.
+  char logPath[kPathBufferSize];
+  if (!OSBuildPath(spec, logPath)) {
+    logPath[0] = 0;
+  }
   const uint8_t hadEntries = ErrorLog().entriesWritten;
   OSErr result = WriteLogString(spec, reference, IDS_LOG_STOPPED);
   if (!hadEntries) {
@@ -136,14 +150,19 @@ OSErr StopErrorLog(bool autoBuild, FileSpec* spec, OSHandle* reference) {
     }
   }
   if (ErrorLog().entriesWritten && !autoBuild) {
-    ShowErrorLogNotice();
+    ShowErrorLogNotice(logPath);
   }
   return result;
 }
 
-void ShowErrorLogNotice() {
-  char text[260];
-  LoadResourceString(IDS_LOG_NOTICE, text, sizeof text);
+void ShowErrorLogNotice(const char* logPath) {
+  // The notice's own text, then the log's path on a line of its own, so that a log kept in
+  // the user's folder rather than beside the program can be found.
+  char text[260 + 2 + kPathBufferSize];
+  const int32_t length = LoadResourceString(IDS_LOG_NOTICE, text, 260);
+  if (logPath != nullptr && logPath[0] != 0) {
+    std::snprintf(text + length, sizeof text - length, "%s%s", kNoticePathBreak, logPath);
+  }
   UserMessage notice;
   notice.dialog = IDD_ERROR_LOG_NOTICE;
   notice.caption = "Quillbase Zuzararur Tool";  // the dialog's own caption

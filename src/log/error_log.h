@@ -1,7 +1,8 @@
 // The log (zuz_log): the error log; it uses the services, the string table and the file
 // layer.
 //
-// The error log: "Error Log.txt" (string 41) in the tool's own folder, made anew by every
+// The error log: "Error Log.txt" (string 41) in the tool's own folder (the user's folder for
+// the tool where the program's cannot be written: GetToolFilesFolder), made anew by every
 // run. Bytes in the Windows character set; every entry is written as
 //   CR LF, "HH:MM:SS.mmm" (local time of day), TAB, the entry's text, CR LF
 // so the file begins with an empty line and an empty line stands between entries.
@@ -48,8 +49,9 @@ OSErr WriteLogString(const FileSpec* spec, const OSHandle* reference, int32_t nu
 // Writes the stop line (string 43), closes the log and, unless `autoBuild`, shows the notice
 // when entries were written. Once the log is closed, later stops and writes do nothing.
 OSErr StopErrorLog(bool autoBuild, FileSpec* spec, OSHandle* reference);
-// The modal error log notice (dialog 207 with string 44).
-void ShowErrorLogNotice();
+// The modal error log notice (dialog 207): string 44 and, on a second line, `logPath`
+// (none when null or empty).
+void ShowErrorLogNotice(const char* logPath);
 // String `number` as a counted string of at most 253 characters; gives its length.
 int32_t LoadCountedString(uint8_t* out, int32_t number);
 

@@ -107,7 +107,7 @@ void WriteOptionLines(OSHandle file) {
 
 void WriteOptionsFile() {
   FileSpec spec = {};
-  if (!GetProgramFolder(spec.directory)) {
+  if (!GetToolFilesFolder(spec.directory)) {
     return;
   }
   OptionsFileName(spec.name);

@@ -67,8 +67,12 @@ class ProgramTest : public ::testing::Test {
     ASSERT_FALSE(Dir().empty()) << "no scratch folder could be made";
     std::filesystem::create_directories(Dir() / "tool");
     SetProgramFolderForTesting(ToolFolder().c_str());
+    // The user's folder for the tool too, should the program's folder refuse a file.
 #ifndef _WIN32
     setenv("XDG_CONFIG_HOME", (Dir() / "config").string().c_str(), 1);
+    setenv("XDG_STATE_HOME", (Dir() / "state").string().c_str(), 1);
+#else
+    _putenv_s("LOCALAPPDATA", (Dir() / "local").string().c_str());
 #endif
     SetUserMessageSink(Capture, this);
   }

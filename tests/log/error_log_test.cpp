@@ -11,6 +11,18 @@ namespace {
 
 const std::string kStamp = "09:05:03.007\t";  // the fixed clock of AppTest
 
+// The notice's text and, on a line of its own (natively one line: after a blank), the log.
+std::string NoticeNaming(const std::string& logPath) {
+#ifdef _WIN32
+  const char* lineBreak = "\r\n";
+#else
+  const char* lineBreak = " ";
+#endif
+  return "At least one error occurred while processing. Please review the error log for "
+         "details." +
+         std::string(lineBreak) + logPath;
+}
+
 std::string Entry(const std::string& text) {
   return "\r\n" + kStamp + text + "\r\n";
 }
@@ -57,6 +69,8 @@ TEST_F(ErrorLogFile, AQuietRunHoldsTheStartAndStopLinesOnly) {
   EXPECT_EQ(StopLog(false), kNoErr);
   EXPECT_EQ(LogText(), Entry("Error Log Started.") + Entry("Error Log Stopped."));
   EXPECT_EQ(Notices(), 0);
+  EXPECT_FALSE(std::filesystem::exists(Dir() / "state")) << "no user's folder beside a log";
+  EXPECT_FALSE(std::filesystem::exists(Dir() / "local")) << "no user's folder beside a log";
 }
 
 TEST_F(ErrorLogFile, EntriesShowTheNoticeOnceAndTheLogIsStoppedOnce) {
@@ -65,9 +79,7 @@ TEST_F(ErrorLogFile, EntriesShowTheNoticeOnceAndTheLogIsStoppedOnce) {
   EXPECT_EQ(WriteLogString(&ErrorLog().spec, &ErrorLog().reference, IDS_LOG_MEMORY_ERROR), kNoErr);
   EXPECT_EQ(StopLog(false), kNoErr);
   ASSERT_EQ(Notices(), 1);
-  EXPECT_EQ(messages_[0].text,
-            "At least one error occurred while processing. Please review the error log for "
-            "details.");
+  EXPECT_EQ(messages_[0].text, NoticeNaming(ToolFolder() + "Error Log.txt"));
   // Shutdown stops the log again: nothing is written and no second notice appears.
   EXPECT_EQ(StopLog(false), kNoErr);
   EXPECT_EQ(Log("late"), kNoErr);
@@ -100,7 +112,43 @@ TEST_F(ErrorLogFile, EveryRunStartsANewLog) {
   EXPECT_EQ(LogText(), Entry("Error Log Started.") + Entry("Error Log Stopped."));
 }
 
-TEST_F(ErrorLogFile, AFolderThatRefusesTheLogMeansNoLogAndNoNotice) {
+// A program folder that refuses a file (as Program Files refuses a user): a folder that does
+// not exist, or a path below a plain file, which stop root too. The log goes to the user's
+// folder for the tool and the notice names it there.
+TEST_F(ErrorLogFile, AProgramFolderThatRefusesTheLogMovesItToTheUsersFolder) {
+  WriteData("plain", "not a folder");
+  const std::string refusing[] = {(Dir() / "no such folder").string(), DataPath("plain")};
+#ifdef _WIN32
+  std::filesystem::create_directories(Dir() / "local");
+  const std::string log = (Dir() / "local").string() + "\\Quillbase Zuzararur\\Error Log.txt";
+#else
+  const std::string log = (Dir() / "state").string() + "/quillbase-zuzararur/Error Log.txt";
+#endif
+  for (const std::string& folder : refusing) {
+    SetProgramFolderForTesting(folder.c_str());
+    messages_.clear();
+    ASSERT_TRUE(Start()) << folder;
+    EXPECT_EQ(Log("kept"), kNoErr);
+    EXPECT_EQ(StopLog(false), kNoErr);
+    AppTest::Stop();
+    EXPECT_EQ(ReadWholeFile(log),
+              Entry("Error Log Started.") + Entry("kept") + Entry("Error Log Stopped."))
+        << folder;
+    ASSERT_EQ(Notices(), 1) << folder;
+    EXPECT_EQ(messages_[0].text, NoticeNaming(log)) << folder;
+    EXPECT_FALSE(std::filesystem::exists(folder + kPathSeparator + "Error Log.txt"));
+  }
+}
+
+// Where the user's folder cannot be made either (its base below a plain file), no log is kept
+// and no notice shown, as before.
+TEST_F(ErrorLogFile, NoWritableFolderMeansNoLogAndNoNotice) {
+  WriteData("plain", "not a folder");
+#ifdef _WIN32
+  _putenv_s("LOCALAPPDATA", DataPath("plain").c_str());
+#else
+  setenv("XDG_STATE_HOME", DataPath("plain").c_str(), 1);
+#endif
   SetProgramFolderForTesting((Dir() / "no such folder").string().c_str());
   ASSERT_TRUE(Start());
   EXPECT_EQ(ErrorLog().spec.name[0], 0) << "the tool keeps no log";
