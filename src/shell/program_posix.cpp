@@ -1,20 +1,25 @@
-// The headless program: zuzararur FILE.qb5 ... [OPTIONS.txt]. Every argument is a path, as on
-// the Windows program's command line; an options file with Auto=1 builds unattended.
+// The headless program: zuzararur [FLAGS] FILE.qb5 ... [OPTIONS.txt]. Every argument that is
+// no flag is a path, as on the Windows program's command line; an options file with Auto=1
+// builds unattended. The flags and the usage are in headless_arguments.h.
 // Exit status (exit_status.h): 0 built (without Auto: the intake succeeded and the gathered
-// solution is printed), 1 the build failed after it started, 2 the start failed and nothing
-// was created (an argument, the options file, an input or the location cannot be used),
-// 130 the build was cancelled and its folder removed.
+// solution is printed; also --help and --version), 1 the build failed after it started,
+// 2 the start failed and nothing was created (a flag, an argument, the options file, an
+// input or the location cannot be used), 130 the build was cancelled and its folder removed.
 #include <cstdio>
+#include <new>
 
 #include "shell/exit_status.h"
+#include "shell/headless_arguments.h"
 #include "shell/solution_summary.h"
 #include "shell/startup.h"
 #include "solution/solution_state.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(const HeadlessArguments& arguments) {
   CommandLine commandLine;
-  commandLine.argumentCount = argc - 1;
-  commandLine.arguments = argv + 1;
+  commandLine.argumentCount = arguments.pathCount;
+  commandLine.arguments = arguments.paths;
   if (!InitApplication(nullptr, commandLine)) {
     return kExitStartFailed;
   }
@@ -26,5 +31,37 @@ int main(int argc, char** argv) {
     DescribeSolution(stdout);
   }
   DisposeApplication();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int32_t count = argc - 1;
+  const char** paths = new (std::nothrow) const char*[count > 0 ? count : 1];
+  if (paths == nullptr) {
+    return kExitStartFailed;
+  }
+  HeadlessArguments arguments;
+  ParseHeadlessArguments(count, argv + 1, paths, &arguments);
+  int status = kExitBuilt;
+  switch (arguments.request) {
+    case HeadlessRequest::kHelp:
+      PrintHeadlessUsage(stdout);
+      break;
+    case HeadlessRequest::kVersion:
+      PrintHeadlessVersion(stdout);
+      break;
+    case HeadlessRequest::kUnusable:
+      std::fprintf(stderr, "zuzararur: unknown flag or flag without its value: \"%s\"\n\n",
+                   arguments.badFlag);
+      PrintHeadlessUsage(stderr);
+      status = kExitStartFailed;
+      break;
+    case HeadlessRequest::kRun:
+      status = Run(arguments);
+      break;
+  }
+  delete[] paths;
   return status;
 }

@@ -1,0 +1,80 @@
+// The headless program's flags as a user meets them: help and version on standard output
+// with status 0, an unknown flag as a failed start with the usage on standard error.
+#include <filesystem>
+#include <string>
+
+#include "common/app_test_env.h"
+#include "headless_run.h"
+
+class HeadlessFlags : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    program_ = Dir() / "tool" / "zuzararur";
+    std::filesystem::copy_file(ZUZ_PROGRAM_PATH, program_);
+  }
+
+  HeadlessRun Run(const std::vector<std::string>& arguments) {
+    return RunHeadless(program_, arguments, Dir() / "stderr.txt");
+  }
+
+  std::filesystem::path program_;
+};
+
+TEST_F(HeadlessFlags, HelpGoesToStandardOutputWithTheFlagsAndExitCodes) {
+  for (const char* flag : {"--help", "-h"}) {
+    const HeadlessRun run = Run({flag});
+    EXPECT_EQ(run.status, 0) << flag << run.err;
+    EXPECT_EQ(run.err, "") << flag;
+    EXPECT_EQ(run.out.rfind("usage: zuzararur", 0), 0u) << run.out;
+    for (const char* part : {"--version", "--help", "  0 ", "  1 ", "  2 ", "  130 "}) {
+      EXPECT_NE(run.out.find(part), std::string::npos) << flag << ": no " << part;
+    }
+  }
+  // Asked for help, the program starts nothing: a database given with it is not looked at.
+  const HeadlessRun run = Run({"--help", DataPath("Missing.qb5")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(HeadlessFlags, VersionIsOneLineOfNameAndProjectVersion) {
+  const HeadlessRun run = Run({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, std::string("zuzararur ") + ZUZ_VERSION + "\n");
+  EXPECT_EQ(run.err, "");
+}
+
+// An unknown flag refuses the start even beside --help, is named, and the usage goes where
+// a pipeline's log catches it; nothing is described and no log is started.
+TEST_F(HeadlessFlags, AnUnknownFlagIsAFailedStartWithTheUsageOnStandardError) {
+  const std::string a = MakeDatabase("A.qb5");
+  const struct {
+    std::vector<std::string> arguments;
+    const char* named;
+  } cases[] = {{{"--bogus", a}, "\"--bogus\""},
+               {{a, "--help", "--halp"}, "\"--halp\""},
+               {{"--version", "--Help"}, "\"--Help\""}};
+  for (const auto& c : cases) {
+    const HeadlessRun run = Run(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.named;
+    EXPECT_EQ(run.out, "") << c.named;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("usage: zuzararur"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Dir() / "tool" / "Error Log.txt"));
+}
+
+// After "--" a path may begin with dashes; a single dash other than -h is a path too.
+TEST_F(HeadlessFlags, PathsAfterTheEndOfFlagsAreTakenAsGiven) {
+  const std::string a = MakeDatabase("A.qb5");
+  const std::string dashed = MakeDatabase("--odd.qb5");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(Dir() / "data");
+  HeadlessRun run = Run({a, "--", "--odd.qb5"});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("File 2: " + dashed), std::string::npos) << run.out;
+  run = Run({"-x.qb5"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("\"-x.qb5\" cannot be used"), std::string::npos) << run.err;
+}
