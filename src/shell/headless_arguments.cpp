@@ -47,6 +47,8 @@ void ParseHeadlessArguments(int32_t count, const char* const* arguments, const c
       Ask(out, HeadlessRequest::kHelp);
     } else if (std::strcmp(a, "--version") == 0) {
       Ask(out, HeadlessRequest::kVersion);
+    } else if (std::strcmp(a, "--strict") == 0) {
+      out->strict = true;
     } else {
       MarkUnusable(out, a);
     }
@@ -70,6 +72,8 @@ void PrintHeadlessUsage(std::FILE* to) {
       "flags:\n"
       "  -h, --help     this text, on standard output\n"
       "  --version      the tool's name and version\n"
+      "  --strict       a warning about the options file (an unknown key, a line\n"
+      "                 without \"=\", a value its key cannot take) refuses the start\n"
       "\n"
       "exit status:\n"
       "  %-4d built (without Auto=1: the files and options were taken)\n"

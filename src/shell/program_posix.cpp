@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <new>
 
+#include "services/warnings.h"
 #include "shell/exit_status.h"
 #include "shell/headless_arguments.h"
 #include "shell/solution_summary.h"
@@ -16,12 +17,27 @@
 
 namespace {
 
+void PrintWarning(void* context, const char* text) {
+  ++*static_cast<int*>(context);
+  std::fprintf(stderr, "Warning: %s\n", text);
+  std::fflush(stderr);
+}
+
 int Run(const HeadlessArguments& arguments) {
   CommandLine commandLine;
   commandLine.argumentCount = arguments.pathCount;
   commandLine.arguments = arguments.paths;
+  int warnings = 0;
+  SetWarningSink(PrintWarning, &warnings);
+  SetWarningsRefuseStart(arguments.strict);
   if (!InitApplication(nullptr, commandLine)) {
     return kExitStartFailed;
+  }
+  if (arguments.strict && warnings > 0) {
+    std::fprintf(stderr,
+                 "zuzararur: --strict: %d warning%s about the options file; nothing "
+                 "was started\n",
+                 warnings, warnings == 1 ? "" : "s");
   }
   const int status = HeadlessExitStatus();
   const SolutionDescription& s = Solution();

@@ -78,3 +78,28 @@ TEST_F(HeadlessFlags, PathsAfterTheEndOfFlagsAreTakenAsGiven) {
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("\"-x.qb5\" cannot be used"), std::string::npos) << run.err;
 }
+
+// A misspelt key is a warning on standard error and the build goes on; with --strict the
+// same file is a failed start and nothing is created.
+TEST_F(HeadlessFlags, OptionsWarningsGoToStandardErrorAndStrictRefusesTheStart) {
+  const std::string a = MakeDatabase("A.qb5");
+  std::filesystem::create_directories(DataPath("out"));
+  const std::string options = WriteData(
+      "opts.txt", "Version=1\r\nSolution Location=" + DataPath("out") + "\r\nKiosk Mod=1\r\n");
+  const std::string warning =
+      "Warning: " + options + ": line 3: unknown key 'Kiosk Mod' (did you mean 'Kiosk Mode'?)\n";
+  HeadlessRun run = Run({"--strict", a, options});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "") << "a refused start describes nothing";
+
+  WriteData("opts.txt",
+            "Version=1\r\nSolution Location=" + DataPath("out") + "\r\nKiosk Mod=1\r\nAuto=1\r\n");
+  run = Run({a, "--strict", options});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(DataPath("out")));
+  run = Run({a, options});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(DataPath("out") + "/A Solution Folder"));
+}
