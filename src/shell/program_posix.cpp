@@ -6,8 +6,10 @@
 // 2 the start failed and nothing was created (a flag, an argument, the options file, an
 // input or the location cannot be used), 130 the build was cancelled and its folder removed.
 #include <cstdio>
+#include <cstring>
 #include <new>
 
+#include "fslayer/file_specs.h"
 #include "services/warnings.h"
 #include "shell/exit_status.h"
 #include "shell/headless_arguments.h"
@@ -16,6 +18,18 @@
 #include "solution/solution_state.h"
 
 namespace {
+
+// The result of a build, for a pipeline to read: the solution folder's path alone on
+// standard output. The build leaves the location naming the folder it made, "1-" rule
+// applied; the separator at its end is dropped, as a path of a folder is usually given.
+void PrintSolutionFolder() {
+  const char* folder = Solution().location.directory;
+  size_t length = std::strlen(folder);
+  if (length > 1 && folder[length - 1] == kPathSeparator) {
+    --length;
+  }
+  std::printf("%.*s\n", static_cast<int>(length), folder);
+}
 
 void PrintWarning(void* context, const char* text) {
   ++*static_cast<int*>(context);
@@ -45,6 +59,8 @@ int Run(const HeadlessArguments& arguments) {
     // Without an unattended build the headless program has no wizard to hand over to: the
     // gathered description is its result.
     DescribeSolution(stdout);
+  } else if (s.autoBuild && status == kExitBuilt) {
+    PrintSolutionFolder();
   }
   DisposeApplication();
   return status;

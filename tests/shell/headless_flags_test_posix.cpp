@@ -103,3 +103,25 @@ TEST_F(HeadlessFlags, OptionsWarningsGoToStandardErrorAndStrictRefusesTheStart) 
   EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
   EXPECT_TRUE(std::filesystem::exists(DataPath("out") + "/A Solution Folder"));
 }
+
+// A built solution's folder is the one line on standard output, after the "1-" rule when
+// the plain name is taken; progress stays on standard error; a refused start prints nothing.
+TEST_F(HeadlessFlags, ABuildEndsWithTheSolutionFolderAloneOnStandardOutput) {
+  const std::string a = MakeDatabase("A.qb5");
+  std::filesystem::create_directories(DataPath("out"));
+  const std::string options =
+      WriteData("opts.txt", "Solution Location=" + DataPath("out") + "\r\nAuto=1\r\n");
+  HeadlessRun run = Run({a, options});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, DataPath("out") + "/A Solution Folder\n");
+  EXPECT_NE(run.err.find("Creating solution folder..."), std::string::npos) << run.err;
+  run = Run({a, options});
+  EXPECT_EQ(run.out, DataPath("out") + "/1-A Solution Folder\n") << run.err;
+  EXPECT_TRUE(std::filesystem::is_directory(DataPath("out") + "/1-A Solution Folder"));
+
+  const std::string plain = WriteData("plain", "");
+  WriteData("opts.txt", "Solution Location=" + plain + "\r\nAuto=1\r\n");
+  run = Run({a, options});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+}
