@@ -49,6 +49,14 @@ void ParseHeadlessArguments(int32_t count, const char* const* arguments, const c
       Ask(out, HeadlessRequest::kVersion);
     } else if (std::strcmp(a, "--strict") == 0) {
       out->strict = true;
+    } else if (std::strcmp(a, "--log") == 0) {
+      if (i + 1 >= count || arguments[i + 1][0] == 0) {
+        MarkUnusable(out, a);
+      } else {
+        out->logPath = arguments[++i];
+      }
+    } else if (StartsWith(a, "--log=") && a[6] != 0) {
+      out->logPath = a + 6;
     } else {
       MarkUnusable(out, a);
     }
@@ -74,6 +82,9 @@ void PrintHeadlessUsage(std::FILE* to) {
       "  --version      the tool's name and version\n"
       "  --strict       a warning about the options file (an unknown key, a line\n"
       "                 without \"=\", a value its key cannot take) refuses the start\n"
+      "  --log FILE     write the error log to FILE (also --log=FILE) instead of\n"
+      "                 \"Error Log.txt\" in the program's folder; at the end, when\n"
+      "                 entries were written, standard error says how many and where\n"
       "\n"
       "A successful build ends with one line on standard output: the solution folder's\n"
       "path. Progress, warnings and messages go to standard error.\n"

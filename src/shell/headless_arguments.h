@@ -16,6 +16,7 @@ enum class HeadlessRequest : uint8_t {
 struct HeadlessArguments {
   HeadlessRequest request = HeadlessRequest::kRun;
   bool strict = false;            // --strict: options-file warnings refuse the start
+  const char* logPath = nullptr;  // --log FILE: the error log goes there
   const char* badFlag = nullptr;  // the flag that made the command line unusable
   int32_t pathCount = 0;          // the paths, in their order, without the flags
   const char** paths = nullptr;   // the caller's array, room for every argument

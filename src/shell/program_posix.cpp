@@ -10,6 +10,8 @@
 #include <new>
 
 #include "fslayer/file_specs.h"
+#include "log/error_log.h"
+#include "services/full_path.h"
 #include "services/warnings.h"
 #include "shell/exit_status.h"
 #include "shell/headless_arguments.h"
@@ -37,6 +39,18 @@ void PrintWarning(void* context, const char* text) {
   std::fflush(stderr);
 }
 
+// Where the log went, when anything is in it, so a pipeline's output leads to it.
+void PrintLogLine(const char* requested) {
+  const ErrorLogState& log = ErrorLog();
+  if (requested != nullptr && log.path[0] == 0) {
+    std::fprintf(stderr, "zuzararur: the error log cannot be made at \"%s\"; none was kept\n",
+                 requested);
+  } else if (log.entryCount > 0 && log.path[0] != 0) {
+    std::fprintf(stderr, "%d %s in the error log: %s\n", static_cast<int>(log.entryCount),
+                 log.entryCount == 1 ? "entry" : "entries", log.path);
+  }
+}
+
 int Run(const HeadlessArguments& arguments) {
   CommandLine commandLine;
   commandLine.argumentCount = arguments.pathCount;
@@ -44,6 +58,11 @@ int Run(const HeadlessArguments& arguments) {
   int warnings = 0;
   SetWarningSink(PrintWarning, &warnings);
   SetWarningsRefuseStart(arguments.strict);
+  if (arguments.logPath != nullptr) {
+    // A relative path is the current directory's, as the user meant when typing it.
+    char full[kPathBufferSize];
+    SetErrorLogPath(MakeFullPath(arguments.logPath, full) ? full : arguments.logPath);
+  }
   if (!InitApplication(nullptr, commandLine)) {
     return kExitStartFailed;
   }
@@ -63,6 +82,7 @@ int Run(const HeadlessArguments& arguments) {
     PrintSolutionFolder();
   }
   DisposeApplication();
+  PrintLogLine(arguments.logPath);
   return status;
 }
 

@@ -125,3 +125,26 @@ TEST_F(HeadlessFlags, ABuildEndsWithTheSolutionFolderAloneOnStandardOutput) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
 }
+
+// --log puts the log where asked (a relative path is the current directory's) and the
+// tool's folder gets none; a quiet run adds no line about it; a log that cannot be made is
+// said to be missing.
+TEST_F(HeadlessFlags, TheLogGoesWhereLogSays) {
+  const std::string a = MakeDatabase("A.qb5");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(Dir() / "data");
+  HeadlessRun run = Run({"--log", "ci.log", a});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(ReadWholeFile(DataPath("ci.log")).find("Error Log Started."), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Dir() / "tool" / "Error Log.txt"));
+  EXPECT_EQ(run.err.find("error log"), std::string::npos) << run.err;
+
+  run = Run({"--log=" + DataPath("none/ci.log"), a});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("the error log cannot be made at \"" + DataPath("none/ci.log")),
+            std::string::npos)
+      << run.err;
+  run = Run({a, "--log"});
+  EXPECT_EQ(run.status, 2) << "--log without its file";
+}
