@@ -104,8 +104,6 @@ void TakeFileLine(ReadContext* context, const char* value, bool primary) {
     return;
   }
   context->lastFileIndex = Solution().fileCount - 1;
-  context->path = path;
-  context->warnings = 0;
   if (primary) {
     SetPrimaryFile(context->lastFileIndex);
   }

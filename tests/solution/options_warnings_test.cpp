@@ -111,7 +111,19 @@ TEST_F(OptionsWarnings, WarningsRefuseTheStartOnlyWhenMadeTo) {
   EXPECT_EQ(Solution().startRefused, 1);
   EXPECT_TRUE(std::filesystem::is_empty(DataPath("out")));
 
+  // A file line after the warned-about one changes neither what is named nor the refusal.
+  const std::string later =
+      "Kiosk Mod=1\nPrimary File=" + a + "\nSolution Location=" + DataPath("out") + "\nAuto=1\n";
+  const std::vector<std::string> seen = Read(later);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].rfind(path_ + ": line 1: ", 0), 0u) << seen[0];
+  EXPECT_EQ(Solution().startRefused, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(DataPath("out")));
   SetWarningsRefuseStart(false);
+  const std::string afterFile = "Primary File=" + a + "\nColour=blue\n";
+  ASSERT_EQ(Read(afterFile).size(), 1u);
+  EXPECT_EQ(warnings_[0], path_ + ": line 2: unknown key 'Colour'");
+
   Solution().startRefused = 0;
   EXPECT_EQ(Read(text).size(), 1u);
   EXPECT_EQ(Solution().startRefused, 0);
