@@ -46,7 +46,7 @@ OSErr RunCopyPhase() {
   const uint32_t start = BuildTickCount();
   SetPhase(2);
   const OSErr result = CopySolutionFiles();
-  WaitUntil(start, kMinimumPhaseTime);
+  WaitForProgressDisplay(start, kMinimumPhaseTime);
   return result;
 }
 
@@ -55,7 +55,7 @@ OSErr RunUpdatePhase() {
   const uint32_t start = BuildTickCount();
   SetPhase(3);
   const OSErr result = UpdateSolutionFiles();
-  WaitUntil(start, kMinimumPhaseTime);
+  WaitForProgressDisplay(start, kMinimumPhaseTime);
   return result;
 }
 
@@ -75,7 +75,7 @@ OSErr RunRuntimePhase() {
   if (result != kNoErr && Build().phase != kLastRuntimePhase) {
     return result;  // payloads 1 to 14 end the phase at once
   }
-  WaitUntil(start, kMinimumPhaseTime);
+  WaitForProgressDisplay(start, kMinimumPhaseTime);
   return result;
 }
 
