@@ -1,11 +1,13 @@
 #include "builder/file_references.h"
 
 #include <cstring>
+#include <vector>
 
 #include "builder/big_value_io.h"
 #include "builder/build_log.h"
 #include "builder/key_paths.h"
 #include "builder/reference_index.h"
+#include "builder/rewrite_passes.h"
 #include "fslayer/compare_text.h"
 #include "fslayer/counted_string.h"
 #include "fslayer/memory_blocks.h"
@@ -117,16 +119,37 @@ void RebuildNamePart(BigValueRequest* request, EngineId ref, const uint8_t* file
   }
 }
 
-void RewriteReference(EngineId db, EngineId ref, BigValueRequest* request, const uint8_t* fileName,
-                      const DirectoryKey& reference, const uint8_t* oldName1,
-                      const uint8_t* oldName2, const uint8_t* newName) {
+void ReferencePath(const DirectoryKey& reference, uint8_t* path, bool* valid) {
+  ClearKeyPath(path);
+  AppendByteComponent(path, 32);
+  AppendByteComponent(path, 5);
+  *valid = AppendKeyPath(path, reference.path);
+}
+
+// The name part reference R holds now, read as a pass reads it.
+bool ReadNamePart(EngineId db, EngineId ref, BigValueRequest* request,
+                  const DirectoryKey& reference, uint8_t* name) {
+  KeyPath referencePath;
+  bool valid = false;
+  ReferencePath(reference, referencePath, &valid);
+  if (!valid || !LocalGetPtr(db, referencePath, ref) ||
+      !ReadReferenceValue(request, ref, ReferenceTags().name)) {
+    return false;
+  }
+  TakeNameValue(request, name);
+  return true;
+}
+
+// One visit of a pass to reference R. True when the reference holds a name part afterwards,
+// which `nameAfter` then receives; false when the visit found none it could use (and logged
+// that).
+bool RewriteReference(EngineId db, EngineId ref, BigValueRequest* request, const uint8_t* fileName,
+                      const DirectoryKey& reference, const RewritePass& pass, uint8_t* nameAfter) {
   const Tags& tags = ReferenceTags();
   KeyPath referencePath;
-  ClearKeyPath(referencePath);
-  AppendByteComponent(referencePath, 32);
-  AppendByteComponent(referencePath, 5);
-  const bool isDirectory =
-      AppendKeyPath(referencePath, reference.path) && LocalGetPtr(db, referencePath, ref);
+  bool valid = false;
+  ReferencePath(reference, referencePath, &valid);
+  const bool isDirectory = valid && LocalGetPtr(db, referencePath, ref);
 
   if (!isDirectory || !ReadReferenceValue(request, ref, tags.name)) {
     // A reference that is not a directory has no values at all: it is logged like one
@@ -139,14 +162,14 @@ void RewriteReference(EngineId db, EngineId ref, BigValueRequest* request, const
     if (!isDirectory || !ReadReferenceValue(request, ref, tags.name)) {
       // Follows the MSG 0000 / WRN 0001 lines of this reference just written.
       LogBuildMessage(IDS_LOG_REFERENCE_CORRUPT, nullptr);
-      return;
+      return false;
     }
   }
-  Str255 name;
-  TakeNameValue(request, name);
-  if (!OSEqualStrNoCase(name, oldName1) && !OSEqualStrNoCase(name, oldName2)) {
-    return;
+  TakeNameValue(request, nameAfter);
+  if (!OSEqualStrNoCase(nameAfter, pass.oldName1) && !OSEqualStrNoCase(nameAfter, pass.oldName2)) {
+    return true;
   }
+  const uint8_t* newName = pass.newName;
   if (!StoreReferenceValue(request, ref, tags.name, newName, newName[0] + 1)) {
     LogBuildMessage(IDS_LOG_MEMORY_ERROR, nullptr);
   }
@@ -155,6 +178,149 @@ void RewriteReference(EngineId db, EngineId ref, BigValueRequest* request, const
     LocalDelete(ref, location);
   }
   ReindexFileReference(db, fileName, reference.path);
+  // What the next pass will find: read back rather than assumed, since a store can fail.
+  return ReadNamePart(db, ref, request, reference, nameAfter);
+}
+
+// What one pass left a reference holding, and when the passes come back to it.
+struct ReferenceState {
+  DirectoryKey key;
+  int32_t name;      // its number in the index; kNoName when the visit found none
+  int32_t nextPass;  // the next pass that visits it
+};
+
+constexpr int32_t kNoName = -1;
+
+class PassRunner {
+ public:
+  PassRunner(EngineId db, EngineId list, EngineId ref, BigValueRequest* request,
+             const uint8_t* fileName, const std::vector<RewritePass>& passes)
+      : db_(db),
+        list_(list),
+        ref_(ref),
+        request_(request),
+        fileName_(fileName),
+        passes_(passes),
+        index_(passes) {}
+
+  // The first pass: every reference of [32, 5] in key order, the keys read in batches so
+  // that what a visit changes never disturbs the walk. False when [32, 5] does not exist
+  // (logged).
+  bool RunFirstPass() {
+    KeyPath references;
+    ClearKeyPath(references);
+    AppendByteComponent(references, 32);
+    AppendByteComponent(references, 5);
+    DirectoryKey keys[kKeyBatch];
+    int32_t count = 0;
+    if (!ReadDirectoryKeys(db_, references, list_, nullptr, keys, kKeyBatch, &count)) {
+      LogFileProblem(fileName_, IDS_LOG_ITEMS_MISSING);
+      return false;
+    }
+    while (count > 0) {
+      for (int32_t i = 0; i < count; ++i) {
+        states_.push_back(ReferenceState{keys[i], kNoName, 0});
+        Visit(states_.size() - 1, 0);
+      }
+      if (count < kKeyBatch) {
+        break;
+      }
+      const DirectoryKey last = keys[count - 1];
+      ReadDirectoryKeys(db_, references, list_, &last, keys, kKeyBatch, &count);
+    }
+    return true;
+  }
+
+  // The later passes, from `pass` on. No visit adds or removes a reference of [32, 5], so
+  // every pass would walk the references of the first; a pass visits only those it
+  // rewrites and those without a name part, whose visit logs in every pass. The others it
+  // would only have read. Gives the number of passes made: all, or up to the one in which
+  // the file was found damaged (the passes after it are left to RewriteFileReferences).
+  int32_t RunLaterPasses(int32_t pass) {
+    for (; pass < static_cast<int32_t>(passes_.size()); ++pass) {
+      for (size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i].nextPass != pass) {
+          continue;
+        }
+        Visit(i, pass);
+        if (LocalIsDamaged(db_)) {
+          FinishBatchOnDamage(i, pass);
+          return pass + 1;
+        }
+      }
+    }
+    return pass;
+  }
+
+ private:
+  void Visit(size_t i, int32_t pass) {
+    ReferenceState& state = states_[i];
+    Str255 name;
+    if (RewriteReference(db_, ref_, request_, fileName_, state.key,
+                         passes_[static_cast<size_t>(pass)], name)) {
+      state.name = index_.NameNumber(name);
+      state.nextPass = index_.NextMatch(state.name, pass + 1);
+    } else {
+      state.name = kNoName;
+      state.nextPass = pass + 1;
+    }
+  }
+
+  // On a damaged file every engine call fails from then on. A pass then goes on to the end
+  // of the batch of keys it holds, each reference of it logged as one that is no directory,
+  // and finds no further batch.
+  void FinishBatchOnDamage(size_t i, int32_t pass) {
+    const size_t batchEnd = (i / kKeyBatch + 1) * kKeyBatch;
+    for (size_t next = i + 1; next < batchEnd && next < states_.size(); ++next) {
+      Visit(next, pass);
+    }
+  }
+
+  EngineId db_, list_, ref_;
+  BigValueRequest* request_;
+  const uint8_t* fileName_;
+  const std::vector<RewritePass>& passes_;
+  RewritePassIndex index_;
+  std::vector<ReferenceState> states_;
+};
+
+// The passes one after the other, with the effects of RewriteFileReferences called for each
+// in turn: the same engine calls that change the file, in the same order, and the same log
+// lines. Only the reads of references a pass leaves alone are saved, and the walk of [32, 5]
+// is made once.
+void RunRewritePasses(EngineId db, const uint8_t* fileName,
+                      const std::vector<RewritePass>& passes) {
+  if (passes.empty()) {
+    return;
+  }
+  EngineId list = 0;
+  EngineId ref = 0;
+  LocalGetNewId(&list);
+  LocalGetNewId(&ref);
+  BigValueRequest request;
+  SetUpReferenceRequest(&request);
+  int32_t done = 0;
+  if (list != 0 && ref != 0) {
+    PassRunner runner(db, list, ref, &request, fileName, passes);
+    done = 1;
+    if (runner.RunFirstPass() && !LocalIsDamaged(db)) {
+      done = runner.RunLaterPasses(1);
+    }
+  } else {
+    done = static_cast<int32_t>(passes.size());  // no pass could take its ids either
+  }
+  BigBufferFree(&request);
+  if (ref != 0) {
+    LocalFreeId(ref);
+  }
+  if (list != 0) {
+    LocalFreeId(list);
+  }
+  // Without [32, 5], or once the file is damaged, each pass finds nothing to walk and says
+  // so; the passes themselves, one at a time, show it.
+  for (size_t p = static_cast<size_t>(done); p < passes.size(); ++p) {
+    RunRewritePasses(db, fileName, std::vector<RewritePass>(1, passes[p]));
+  }
 }
 
 }  // namespace
@@ -196,56 +362,37 @@ void ReplacePathName(BigValueRequest* request, const uint8_t* tag, const uint8_t
 
 void RewriteFileReferences(EngineId db, const uint8_t* fileName, const uint8_t* oldName1,
                            const uint8_t* oldName2, const uint8_t* newName) {
-  EngineId list = 0;
-  EngineId ref = 0;
-  LocalGetNewId(&list);
-  LocalGetNewId(&ref);
-  BigValueRequest request;
-  SetUpReferenceRequest(&request);
-  if (list != 0 && ref != 0) {
-    KeyPath references;
-    ClearKeyPath(references);
-    AppendByteComponent(references, 32);
-    AppendByteComponent(references, 5);
-    DirectoryKey keys[kKeyBatch];
-    int32_t count = 0;
-    if (!ReadDirectoryKeys(db, references, list, nullptr, keys, kKeyBatch, &count)) {
-      LogFileProblem(fileName, IDS_LOG_ITEMS_MISSING);
-    }
-    while (count > 0) {
-      for (int32_t i = 0; i < count; ++i) {
-        RewriteReference(db, ref, &request, fileName, keys[i], oldName1, oldName2, newName);
-      }
-      if (count < kKeyBatch) {
-        break;
-      }
-      const DirectoryKey last = keys[count - 1];
-      ReadDirectoryKeys(db, references, list, &last, keys, kKeyBatch, &count);
-    }
-  }
-  BigBufferFree(&request);
-  if (ref != 0) {
-    LocalFreeId(ref);
-  }
-  if (list != 0) {
-    LocalFreeId(list);
-  }
+  std::vector<RewritePass> pass(1);
+  CopyCounted(oldName1, pass[0].oldName1);
+  CopyCounted(oldName2, pass[0].oldName2);
+  CopyCounted(newName, pass[0].newName);
+  RunRewritePasses(db, fileName, pass);
 }
 
 void NormalizeFileReferences(EngineId db, const uint8_t* fileName) {
+  std::vector<RewritePass> passes;
   for (int32_t j = Solution().fileCount - 1; j >= 0; --j) {
     ReferenceNames names;
     GetReferenceNames(j, &names);
-    RewriteFileReferences(db, fileName, names.full, names.bareWithQB5, names.bare);
+    RewritePass& pass = passes.emplace_back();
+    CopyCounted(names.full, pass.oldName1);
+    CopyCounted(names.bareWithQB5, pass.oldName2);
+    CopyCounted(names.bare, pass.newName);
   }
+  RunRewritePasses(db, fileName, passes);
 }
 
 void RenameFileReferences(EngineId db, const uint8_t* fileName) {
+  std::vector<RewritePass> passes;
   for (int32_t j = Solution().fileCount - 1; j >= 0; --j) {
     ReferenceNames names;
     GetReferenceNames(j, &names);
     if (!OSEqualStrNoCase(names.bare, names.output)) {
-      RewriteFileReferences(db, fileName, names.bare, names.bare, names.output);
+      RewritePass& pass = passes.emplace_back();
+      CopyCounted(names.bare, pass.oldName1);
+      CopyCounted(names.bare, pass.oldName2);
+      CopyCounted(names.output, pass.newName);
     }
   }
+  RunRewritePasses(db, fileName, passes);
 }

@@ -23,6 +23,9 @@
 void NormalizeFileReferences(EngineId db, const uint8_t* fileName);
 // Second pass: every reference to a solution file by its bare name comes to name its output
 // name (a new extension, ".qb5" added, or a new name).
+// Each of the two does what RewriteFileReferences for each solution file in turn, from the
+// last to the first, would do (the same changes to the file in the same order, the same log
+// lines), but walks the references once (rewrite_passes.h).
 void RenameFileReferences(EngineId db, const uint8_t* fileName);
 // Rewrites every reference whose name part equals `oldName1` or `oldName2` (ignoring case)
 // to `newName`. A missing name part is rebuilt from the relative (else the full) path first.
