@@ -194,14 +194,8 @@ constexpr int32_t kNoName = -1;
 class PassRunner {
  public:
   PassRunner(EngineId db, EngineId list, EngineId ref, BigValueRequest* request,
-             const uint8_t* fileName, const std::vector<RewritePass>& passes)
-      : db_(db),
-        list_(list),
-        ref_(ref),
-        request_(request),
-        fileName_(fileName),
-        passes_(passes),
-        index_(passes) {}
+             const uint8_t* fileName, RewritePasses* passes)
+      : db_(db), list_(list), ref_(ref), request_(request), fileName_(fileName), passes_(*passes) {}
 
   // The first pass: every reference of [32, 5] in key order, the keys read in batches so
   // that what a visit changes never disturbs the walk. False when [32, 5] does not exist
@@ -237,7 +231,7 @@ class PassRunner {
   // would only have read. Gives the number of passes made: all, or up to the one in which
   // the file was found damaged (the passes after it are left to RewriteFileReferences).
   int32_t RunLaterPasses(int32_t pass) {
-    for (; pass < static_cast<int32_t>(passes_.size()); ++pass) {
+    for (; pass < static_cast<int32_t>(passes_.Count()); ++pass) {
       for (size_t i = 0; i < states_.size(); ++i) {
         if (states_[i].nextPass != pass) {
           continue;
@@ -258,8 +252,8 @@ class PassRunner {
     Str255 name;
     if (RewriteReference(db_, ref_, request_, fileName_, state.key,
                          passes_[static_cast<size_t>(pass)], name)) {
-      state.name = index_.NameNumber(name);
-      state.nextPass = index_.NextMatch(state.name, pass + 1);
+      state.name = passes_.NameNumber(name);
+      state.nextPass = passes_.NextMatch(state.name, pass + 1);
     } else {
       state.name = kNoName;
       state.nextPass = pass + 1;
@@ -279,49 +273,9 @@ class PassRunner {
   EngineId db_, list_, ref_;
   BigValueRequest* request_;
   const uint8_t* fileName_;
-  const std::vector<RewritePass>& passes_;
-  RewritePassIndex index_;
+  RewritePasses& passes_;
   std::vector<ReferenceState> states_;
 };
-
-// The passes one after the other, with the effects of RewriteFileReferences called for each
-// in turn: the same engine calls that change the file, in the same order, and the same log
-// lines. Only the reads of references a pass leaves alone are saved, and the walk of [32, 5]
-// is made once.
-void RunRewritePasses(EngineId db, const uint8_t* fileName,
-                      const std::vector<RewritePass>& passes) {
-  if (passes.empty()) {
-    return;
-  }
-  EngineId list = 0;
-  EngineId ref = 0;
-  LocalGetNewId(&list);
-  LocalGetNewId(&ref);
-  BigValueRequest request;
-  SetUpReferenceRequest(&request);
-  int32_t done = 0;
-  if (list != 0 && ref != 0) {
-    PassRunner runner(db, list, ref, &request, fileName, passes);
-    done = 1;
-    if (runner.RunFirstPass() && !LocalIsDamaged(db)) {
-      done = runner.RunLaterPasses(1);
-    }
-  } else {
-    done = static_cast<int32_t>(passes.size());  // no pass could take its ids either
-  }
-  BigBufferFree(&request);
-  if (ref != 0) {
-    LocalFreeId(ref);
-  }
-  if (list != 0) {
-    LocalFreeId(list);
-  }
-  // Without [32, 5], or once the file is damaged, each pass finds nothing to walk and says
-  // so; the passes themselves, one at a time, show it.
-  for (size_t p = static_cast<size_t>(done); p < passes.size(); ++p) {
-    RunRewritePasses(db, fileName, std::vector<RewritePass>(1, passes[p]));
-  }
-}
 
 }  // namespace
 
@@ -360,39 +314,72 @@ void ReplacePathName(BigValueRequest* request, const uint8_t* tag, const uint8_t
   LocalBigPut(request);
 }
 
-void RewriteFileReferences(EngineId db, const uint8_t* fileName, const uint8_t* oldName1,
-                           const uint8_t* oldName2, const uint8_t* newName) {
-  std::vector<RewritePass> pass(1);
-  CopyCounted(oldName1, pass[0].oldName1);
-  CopyCounted(oldName2, pass[0].oldName2);
-  CopyCounted(newName, pass[0].newName);
-  RunRewritePasses(db, fileName, pass);
+void RunRewritePasses(EngineId db, const uint8_t* fileName, RewritePasses* passes) {
+  if (passes->Count() == 0) {
+    return;
+  }
+  EngineId list = 0;
+  EngineId ref = 0;
+  LocalGetNewId(&list);
+  LocalGetNewId(&ref);
+  BigValueRequest request;
+  SetUpReferenceRequest(&request);
+  size_t done = passes->Count();  // without ids, no pass could take its own either
+  if (list != 0 && ref != 0) {
+    PassRunner runner(db, list, ref, &request, fileName, passes);
+    done = 1;
+    if (runner.RunFirstPass() && !LocalIsDamaged(db)) {
+      done = static_cast<size_t>(runner.RunLaterPasses(1));
+    }
+  }
+  BigBufferFree(&request);
+  if (ref != 0) {
+    LocalFreeId(ref);
+  }
+  if (list != 0) {
+    LocalFreeId(list);
+  }
+  // Without [32, 5], or once the file is damaged, each pass finds nothing to walk and says
+  // so; the passes themselves, one at a time, show it.
+  for (size_t p = done; p < passes->Count(); ++p) {
+    const RewritePass& pass = (*passes)[p];
+    RewriteFileReferences(db, fileName, pass.oldName1, pass.oldName2, pass.newName);
+  }
 }
 
-void NormalizeFileReferences(EngineId db, const uint8_t* fileName) {
-  std::vector<RewritePass> passes;
+void RewriteFileReferences(EngineId db, const uint8_t* fileName, const uint8_t* oldName1,
+                           const uint8_t* oldName2, const uint8_t* newName) {
+  RewritePasses pass;
+  pass.Add(oldName1, oldName2, newName);
+  RunRewritePasses(db, fileName, &pass);
+}
+
+void MakeNormalizePasses(RewritePasses* passes) {
   for (int32_t j = Solution().fileCount - 1; j >= 0; --j) {
     ReferenceNames names;
     GetReferenceNames(j, &names);
-    RewritePass& pass = passes.emplace_back();
-    CopyCounted(names.full, pass.oldName1);
-    CopyCounted(names.bareWithQB5, pass.oldName2);
-    CopyCounted(names.bare, pass.newName);
+    passes->Add(names.full, names.bareWithQB5, names.bare);
   }
-  RunRewritePasses(db, fileName, passes);
 }
 
-void RenameFileReferences(EngineId db, const uint8_t* fileName) {
-  std::vector<RewritePass> passes;
+void MakeRenamePasses(RewritePasses* passes) {
   for (int32_t j = Solution().fileCount - 1; j >= 0; --j) {
     ReferenceNames names;
     GetReferenceNames(j, &names);
     if (!OSEqualStrNoCase(names.bare, names.output)) {
-      RewritePass& pass = passes.emplace_back();
-      CopyCounted(names.bare, pass.oldName1);
-      CopyCounted(names.bare, pass.oldName2);
-      CopyCounted(names.output, pass.newName);
+      passes->Add(names.bare, names.bare, names.output);
     }
   }
-  RunRewritePasses(db, fileName, passes);
+}
+
+void NormalizeFileReferences(EngineId db, const uint8_t* fileName) {
+  RewritePasses passes;
+  MakeNormalizePasses(&passes);
+  RunRewritePasses(db, fileName, &passes);
+}
+
+void RenameFileReferences(EngineId db, const uint8_t* fileName) {
+  RewritePasses passes;
+  MakeRenamePasses(&passes);
+  RunRewritePasses(db, fileName, &passes);
 }
