@@ -38,6 +38,7 @@ collect() {
   local rename=${1:-} line
   while IFS= read -r line; do
     printf '%s\n' "$line" >&2
+    line=$(printf '%s' "$line" | sed -e 's/\x1b\[[0-9;]*m//g') # the benchmark's colours
     case $line in
       "figure "*) printf '%s\n' "${line#figure }" | sed -e "$rename" >>"$figures" ;;
     esac
@@ -46,9 +47,9 @@ collect() {
 
 for round in $(seq "$rounds"); do
   note "round $round of $rounds: engine lookups and scan ($sizes)"
-  "$bin/engine_bench" --benchmark_color=false $sizes | collect
+  "$bin/engine_bench" $sizes | collect
   note "round $round of $rounds: engine inserts, deletes and compaction ($sizes)"
-  "$bin/engine_write_bench" --benchmark_color=false $sizes | collect
+  "$bin/engine_write_bench" $sizes | collect
 done
 
 note "the 1 GB build, $rounds rounds"

@@ -254,11 +254,15 @@ bool NativeWrite(OSHandle handle, const void* buffer, int32_t count, int32_t* do
   return true;
 }
 
+namespace {
+
 // The errors with which lseek refuses a descriptor or a position: a positioned transfer
 // that fails with one of them before anything moved failed where the seek used to.
 bool IsPlacementError(int error) {
   return error == EBADF || error == ESPIPE || error == EINVAL || error == EOVERFLOW;
 }
+
+}  // namespace
 
 // pread and pwrite leave the descriptor's position alone, so a transfer at an explicit
 // position costs one system call. At least one call is made, so that a transfer of nothing
