@@ -19,9 +19,12 @@ function(zuz_warnings target)
   target_compile_options(${target} PRIVATE ${ZUZ_WARNINGS})
 endfunction()
 
-# zuz_library(NAME SOURCES... [DEPS libs...])
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+
+# zuz_library(NAME SOURCES... [DEPS libs...]); DEPS only libraries below NAME (Layers.cmake).
 function(zuz_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  zuz_check_layer(${name} ${ARG_DEPS})
   if(NOT ARG_SOURCES)
     # A subsystem whose first source has not landed yet: an empty interface library.
     add_library(${name} INTERFACE)

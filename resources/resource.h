@@ -40,6 +40,24 @@
 #define IDS_LOG_TRUNCATED_TEXT 55
 #define IDS_LOG_RUNTIME_CORRUPT 56
 #define IDS_LOG_PRIMARY_NOT_OPENED 57
+// Our own strings, after the ones above.
+#define IDS_CANNOT_USE 58
+#define IDS_REASON_MISSING 59
+#define IDS_REASON_NOT_A_FILE 60
+#define IDS_REASON_CODE 61
+#define IDS_REASON_BARE_CODE 62
+#define IDS_REASON_OTHER_VERSION 63
+#define IDS_REASON_SECOND_OPTIONS 64
+#define IDS_REASON_TAKEN_TWICE 65
+#define IDS_REASON_SAME_OUTPUT_NAME 66
+#define IDS_NO_USABLE_FILE 67
+#define IDS_LOCATION_UNUSABLE 68
+#define IDS_VERIFYING_FILES 69
+#define IDS_LOG_VERIFY_DAMAGED 70
+#define IDS_LOG_VERIFY_REFERENCE 71
+#define IDS_LOG_VERIFY_OPTIONS 72
+#define IDS_LOG_VERIFY_RUNTIME 73
+#define IDS_LOG_VERIFY_MISSING 74
 
 // ---- Dialogs and their controls -------------------------------------------------------
 #define IDD_ERROR_LOG_NOTICE 207

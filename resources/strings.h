@@ -1,3 +1,5 @@
+// The string table (zuz_strings): the tool's texts and dialogs; it uses no other library.
+//
 // Texts of the string table by number. The Windows program loads them from its own
 // STRINGTABLE resource; the native build from the same table compiled in. Either way the
 // texts are in the Windows character set.

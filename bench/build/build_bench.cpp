@@ -30,13 +30,13 @@
 #include <vector>
 
 #include "builder/build_clock.h"
+#include "builder/build_driver.h"
 #include "builder/build_state.h"
 #include "engine/vorm.h"
-#include "log/program_folder.h"
-#include "sample/sample_solution.h"
+#include "sample/generated_solution.h"
+#include "services/program_folder.h"
+#include "services/user_message.h"
 #include "shell/startup.h"
-#include "shell/user_message.h"
-#include "solution/build_driver.h"
 #include "solution/solution_state.h"
 
 namespace fs = std::filesystem;
@@ -73,40 +73,27 @@ double Run(const std::string& command) {
   return Seconds(start, Clock::now());
 }
 
-// One database of about `megabytes`, copied to every file name: Sales, Stock and Customers
-// (whose references the others share) and Extra01 ... for the rest.
+// One database of about `megabytes`, copied to every file name (see generated_solution.h).
 std::vector<std::string> MakeFiles(const fs::path& data, int files, int megabytes) {
-  fs::create_directories(data);
   // A 200-byte record takes about a quarter of a block; the middle half is deleted again,
   // which frees its blocks but leaves the file its size.
   const int32_t records = megabytes * 1024 * 4 + 1;
-  SampleFile sales = SampleSolutionFiles(records)[0];
-  const fs::path first = data / "Sales.qb5";
   if (!InitCachePart1() || !InitVORM(20) || !InitCachePart2()) {
     return {};
   }
-  const std::string error = MakeSampleDatabase(first.string(), sales);
+  std::vector<std::string> names;
+  const std::string error = MakeCopiedSolution(data.string(), files, records, &names);
   DisposeVORM();
   DisposeCache();
   if (!error.empty()) {
     std::fprintf(stderr, "build_bench: %s\n", error.c_str());
     return {};
   }
-  std::vector<std::string> names = {"Sales.qb5", "Stock.qb5", "Customers.qb5"};
-  for (int i = 3; i < files; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Extra%02d.qb5", i - 2);
-    names.push_back(name);
-  }
-  names.resize(static_cast<size_t>(files));
-  for (size_t i = 1; i < names.size(); ++i) {
-    fs::copy_file(first, data / names[i], fs::copy_options::overwrite_existing);
-  }
   return names;
 }
 
 struct BuildTimes {
-  double total = 0, check = 0, copy = 0, update = 0, runtime = 0;
+  double total = 0, check = 0, copy = 0, update = 0, runtime = 0, verify = 0;
   bool built = false;
 };
 
@@ -157,11 +144,13 @@ BuildTimes RunBuild(const fs::path& root, const std::vector<std::string>& names,
       const auto found = phaseStarts.find(phase);
       return found == phaseStarts.end() ? fallback : found->second;
     };
-    const auto copyStart = at(2, end), updateStart = at(3, end), runtimeStart = at(4, end);
+    const auto verifyStart = at(23, end);
+    const auto copyStart = at(2, end), updateStart = at(3, end), runtimeStart = at(4, verifyStart);
     times.check = Seconds(start, copyStart);
     times.copy = Seconds(copyStart, updateStart);
-    times.update = Seconds(updateStart, runtime ? runtimeStart : end);
-    times.runtime = runtime ? Seconds(runtimeStart, end) : 0;
+    times.update = Seconds(updateStart, runtime ? runtimeStart : verifyStart);
+    times.runtime = runtime ? Seconds(runtimeStart, verifyStart) : 0;
+    times.verify = Seconds(verifyStart, end);
     DisposeApplication();
   }
   Build().phaseObserver = nullptr;
@@ -297,6 +286,8 @@ int main(int argc, char** argv) {
   std::printf("build, update phase    %7.3f s   %.1f MB/s\n", build.update,
               bytes / 1e6 / build.update);
   std::printf("build, runtime engine  %7.3f s\n", build.runtime);
+  std::printf("build, verification    %7.3f s   %.1f%% of the build\n", build.verify,
+              100.0 * build.verify / build.total);
   std::printf("build, whole           %7.3f s   %.2fx cp -r\n", build.total, build.total / cp);
   std::printf("update floor (1 KiB)   %7.3f s   update phase %.2fx it\n", floor,
               build.update / floor);

@@ -2,9 +2,11 @@
 // (the engine's 29 buffers of 1 KiB; SQLite with 1 KiB pages and a 29 KiB cache, no
 // journal, no syncing, a WITHOUT ROWID table with a BLOB key, loaded in one transaction).
 // Keys are 20 bytes, values 50 bytes; n is 100,000 or 1,000,000. Every file is made anew in
-// the system's temporary folder; only the operation itself is timed.
+// the system's temporary folder under a name of this process's own (two runs at once must
+// not share files) and removed afterwards; only the operation itself is timed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -60,7 +62,9 @@ const Workload& GetWorkload(size_t n, bool sorted) {
 }
 
 std::string TempFile(const char* name) {
-  return (std::filesystem::temp_directory_path() / name).string();
+  return (std::filesystem::temp_directory_path() /
+          (std::string("zuz-write-bench-") + std::to_string(getpid()) + "-" + name))
+      .string();
 }
 
 const uint8_t* Value() {
@@ -75,7 +79,7 @@ const uint8_t* Value() {
 
 class Vorm {
  public:
-  explicit Vorm(const std::string& path) {
+  explicit Vorm(const std::string& path) : path_(path) {
     OSInitSupport(nullptr, nullptr);
     InitCachePart1();
     InitVORM(8);
@@ -97,6 +101,7 @@ class Vorm {
     DisposeVORM();
     DisposeCache();
     OSStopSupport();
+    std::filesystem::remove(path_);
   }
   void Put(const uint8_t* key) {
     uint8_t path[kKeyBytes + 2] = {kKeyBytes + 1, kKeyBytes};
@@ -122,6 +127,7 @@ class Vorm {
   }
 
  private:
+  std::string path_;
   FileSpec spec_;
   OpenFileRecord record_;
   EngineId id_ = 0;
@@ -131,7 +137,7 @@ class Vorm {
 
 class Sqlite {
  public:
-  explicit Sqlite(const std::string& path) {
+  explicit Sqlite(const std::string& path) : path_(path) {
     std::filesystem::remove(path);
     sqlite3_open(path.c_str(), &db_);
     Exec("PRAGMA page_size=1024");
@@ -146,6 +152,7 @@ class Sqlite {
     sqlite3_finalize(insert_);
     sqlite3_finalize(delete_);
     sqlite3_close(db_);
+    std::filesystem::remove(path_);
   }
   void Exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
   void Put(const uint8_t* key) {
@@ -161,6 +168,7 @@ class Sqlite {
   }
 
  private:
+  std::string path_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;

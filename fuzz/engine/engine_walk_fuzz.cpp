@@ -5,41 +5,17 @@
 // with LocalPrev, into directories through pointers, and lookups of the keys met. Nothing may
 // crash, read outside a block or loop; the walk's own step limit only guards against a fault in the
 // engine.
-#include <unistd.h>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <string>
 
+#include "common/fuzz_setup.h"
 #include "engine/vorm.h"
-#include "fslayer/counted_string.h"
 #include "node_fixture.h"
 
 namespace {
 
 constexpr int kStepLimit = 20000;
 int gSteps = 0;
-
-FileSpec gSpec;
-
-bool StartEngineOnce() {
-  static bool started = [] {
-    OSInitSupport(nullptr, nullptr);
-    if (!InitCachePart1() || !InitVORM(200) || !InitCachePart2()) {
-      return false;
-    }
-    std::string dir = std::filesystem::temp_directory_path().string();
-    if (dir.empty() || dir.back() != kPathSeparator) {
-      dir += kPathSeparator;
-    }
-    const std::string name = "zuz-fuzz-" + std::to_string(getpid()) + ".qb5";
-    OSSetStr(gSpec.name, name.c_str());
-    std::snprintf(gSpec.directory, sizeof gSpec.directory, "%s", dir.c_str());
-    return true;
-  }();
-  return started;
-}
 
 void Walk(EngineId id, int depth) {
   uint8_t key[65];
@@ -74,29 +50,23 @@ void Walk(EngineId id, int depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!StartEngineOnce() || size < 1 || size > 64 * 1024) {
+  if (!StartFuzzEngine("fuzz") || size < 1 || size > 64 * 1024) {
     return 0;
   }
-  fixture::Bytes file;
-  if ((data[0] & 1) == 0) {
-    file = fixture::HeaderImage(fixture::kTestNotice);
-  }
-  file.insert(file.end(), data + 1, data + size);
-  char path[kPathBufferSize];
-  OSBuildPath(&gSpec, path);
-  if (!fixture::DatabaseImage::WriteBytes(path, file)) {
+  const fixture::Bytes file = DatabaseOfInput(data, size);
+  if (!WriteFuzzFile(file.data(), file.size())) {
     return 0;
   }
 
   gSteps = 0;
-  FileSpec spec = gSpec;
+  FileSpec spec = FuzzFileSpec();
   uint8_t text[256];
   LocalVOCheck(&spec, text);
 
   EngineId id = 0;
   LocalGetNewId(&id);
   OpenFileRecord record;
-  spec = gSpec;
+  spec = FuzzFileSpec();
   if (LocalOpen(id, &spec, &record, kOpenReadOnly) == kNoErr) {
     Walk(id, 0);
     static const uint8_t kPaths[][8] = {{4, 1, 2, 1, 8}, {2, 1, 0}, {5, 4, 0, 0, 0, 7}};

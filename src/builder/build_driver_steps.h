@@ -1,4 +1,4 @@
-// The build driver's steps below FinishSolution (solution/build_driver.h): the opening check
+// The build driver's steps below FinishSolution (build_driver.h): the opening check
 // and the phases run inside the new solution folder.
 #pragma once
 

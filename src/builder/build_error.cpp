@@ -1,12 +1,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "builder/build_driver.h"
 #include "builder/build_progress.h"
 #include "builder/build_state.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
-#include "shell/user_message.h"
-#include "solution/build_driver.h"
+#include "services/user_message.h"
 
 void ShowBuildError(void* owner, OSErr code) {
   StopProgressAnimation();

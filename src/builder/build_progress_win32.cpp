@@ -11,7 +11,7 @@
 #include "builder/build_progress.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
 
 namespace {
 

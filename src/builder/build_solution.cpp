@@ -1,18 +1,18 @@
-#include <cstring>
-
 #include "builder/build_clock.h"
+#include "builder/build_driver.h"
 #include "builder/build_driver_steps.h"
+#include "builder/build_log.h"
 #include "builder/build_progress.h"
 #include "builder/build_state.h"
 #include "builder/copy_phase.h"
+#include "builder/runtime_stamp_gather.h"
 #include "builder/runtime_writer.h"
 #include "builder/solution_folder.h"
 #include "builder/update_phase.h"
+#include "builder/verify_phase.h"
 #include "log/error_log.h"
 #include "resources/resource.h"
 #include "solution/binding_key.h"
-#include "solution/build_driver.h"
-#include "solution/naming_rule.h"
 #include "solution/solution_extension.h"
 #include "solution/solution_state.h"
 
@@ -20,25 +20,18 @@ namespace {
 
 // Each phase stays on screen at least this long, measured from its start.
 constexpr uint32_t kMinimumPhaseTime = 1000;
-// The phase of payloads 19 to 31: a failure reported from it is that of resource 31, the
-// only one there that ends the build, and it waits out the phase's minimum time first.
+// The phase of payloads 19 to 31: a failure other than a cancel reported from it is that of
+// resource 31, the only one there that ends the build, and it waits out the phase's minimum
+// time first.
 constexpr int16_t kLastRuntimePhase = 22;
+// The phase that re-reads every output before the build may report success.
+constexpr int16_t kVerifyPhase = 23;
 
 void SetPhase(int16_t phase) {
   Build().phase = phase;
   if (Build().phaseObserver != nullptr) {
     Build().phaseObserver(phase);
   }
-}
-
-void FillStampValues(RuntimeStampValues* values) {
-  const SolutionDescription& s = Solution();
-  std::memcpy(values->solutionName, s.solutionName, sizeof values->solutionName);
-  OutputFileName(s.primaryName, s.primaryIndex, true, values->primaryOutputName);
-  const uint8_t length = s.extensionTyped[0] < 3 ? s.extensionTyped[0] : 3;
-  values->typedExtension[0] = length;
-  std::memcpy(values->typedExtension + 1, s.extensionTyped + 1, length);
-  std::memcpy(values->optionsRecord, s.optionsRecord, sizeof values->optionsRecord);
 }
 
 OSErr RunCopyPhase() {
@@ -63,7 +56,7 @@ OSErr RunRuntimePhase() {
   ShowProgressStatus(IDS_CREATING_ENGINE);
   const uint32_t start = BuildTickCount();
   RuntimeStampValues values;
-  FillStampValues(&values);
+  GatherRuntimeStampValues(&values);
   RuntimeWriterSetup setup;
   setup.values = &values;
   setup.folderSpec = &Solution().location;
@@ -71,12 +64,30 @@ OSErr RunRuntimePhase() {
   setup.setPhase = SetPhase;
   setup.setBuildProgress = SetBuildProgress;
   setup.cancelRequested = CancelRequested;
+  setup.logFileProblem = LogFileProblem;
   const OSErr result = WriteRuntimeEngine(&setup);
-  if (result != kNoErr && Build().phase != kLastRuntimePhase) {
-    return result;  // payloads 1 to 14 end the phase at once
+  if (result != kNoErr && (Build().phase != kLastRuntimePhase || result == kErrCancelled)) {
+    return result;  // payloads 1 to 14, and a cancel, end the phase at once
   }
   WaitForProgressDisplay(start, kMinimumPhaseTime);
   return result;
+}
+
+// No minimum time on screen: the check is ours, and a user waits for it only as long as it
+// takes. A cancel that came during the last phase's minimum wait, after its last check, is
+// taken here, before anything can say the solution was created.
+OSErr RunVerifyPhase() {
+  if (CancelRequested()) {
+    return kErrCancelled;
+  }
+  ShowProgressStatus(IDS_VERIFYING_FILES);
+  SetPhase(kVerifyPhase);
+  if (Solution().createRuntime == 0) {
+    return VerifySolutionFiles(nullptr);
+  }
+  RuntimeStampValues values;
+  GatherRuntimeStampValues(&values);
+  return VerifySolutionFiles(&values);
 }
 
 OSErr RunPhases() {
@@ -86,6 +97,9 @@ OSErr RunPhases() {
   }
   if (result == kNoErr && Solution().createRuntime != 0) {
     result = RunRuntimePhase();
+  }
+  if (result == kNoErr) {
+    result = RunVerifyPhase();
   }
   return result;
 }
@@ -99,6 +113,7 @@ bool BuildSolution(void* owner) {
   }
   EncodeBindingKey();
   const OSErr result = RunPhases();
+  Build().phasesResult = result;
   ErrorLogState& log = ErrorLog();
   if (result == kNoErr) {
     if (s.autoBuild == 0) {
@@ -108,7 +123,11 @@ bool BuildSolution(void* owner) {
     StopErrorLog(s.autoBuild != 0, &log.spec, &log.reference);
     return true;
   }
-  if (result != kErrCancelled) {
+  if (result == kErrCancelled) {
+    // Whatever phase saw it, the cancel status then tells the caller that the build was
+    // cancelled rather than failed (the headless program exits with its own status for it).
+    SetBuildCancelStatus(kErrCancelled);
+  } else {
     ShowBuildError(owner, result);
   }
   RemoveSolutionFolder(&s.location);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "solution/build_driver.h"
+#include "builder/build_driver.h"
 
 BuildState& Build() {
   static BuildState state;
@@ -13,7 +13,13 @@ void ResetBuildState() {
   BuildState& state = Build();
   state.phase = 0;
   state.cancelStatus = 0;
+  state.phasesResult = 0;
+  state.outcome = 0;
   std::memset(state.copyBuffer, 0, sizeof state.copyBuffer);
+}
+
+int16_t LastBuildOutcome() {
+  return Build().outcome;
 }
 
 int16_t BuildCancelStatus() {

@@ -23,9 +23,13 @@ struct BuildState {
   int16_t phase = 0;
   // Cleared before each compaction; -128 once the engine's cancel check saw a cancel.
   int16_t cancelStatus = 0;
+  // The code the last build's phases ended with (0: built, -128: cancelled), and how the
+  // last FinishSolution ended (build_driver.h).
+  OSErr phasesResult = 0;
+  int16_t outcome = 0;
   // Null: the tick count of the File system layer.
   BuildClock clock = nullptr;
-  // Null: the platform's own check (the Escape key, natively also SIGINT).
+  // Null: the platform's own check (the Escape key, natively also SIGINT, SIGTERM, SIGHUP).
   CancelSource cancelSource = nullptr;
   PhaseObserver phaseObserver = nullptr;
   uint8_t copyBuffer[kCopyBlockSize] = {};

@@ -1,6 +1,6 @@
 #include "builder/cancel_check.h"
 
-#include "solution/build_driver.h"
+#include "builder/build_driver.h"
 
 void SetCancelSource(CancelSource source) {
   Build().cancelSource = source;

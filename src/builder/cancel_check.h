@@ -1,7 +1,8 @@
 // How the user cancels a build. The Windows program polls the Escape key (held down now, or
-// the first key press waiting in the thread's queue); the native build takes a SIGINT or an
-// Escape typed on a terminal standard input. CancelRequested (solution/build_driver.h) asks
-// the substituted source when a test set one, else the platform.
+// the first key press waiting in the thread's queue); the native build takes a SIGINT, a
+// SIGTERM or a SIGHUP, or an Escape typed on a terminal standard input. CancelRequested
+// (build_driver.h) asks the substituted source when a test set one, else the
+// platform.
 #pragma once
 
 #include "builder/build_state.h"
@@ -9,7 +10,7 @@
 // Null restores the platform's check.
 void SetCancelSource(CancelSource source);
 
-// Called by FinishSolution around a build: natively they install the SIGINT handler and put
+// Called by FinishSolution around a build: natively they install the signal handler and put
 // a terminal standard input into a mode where a lone Escape can be read without waiting,
 // and put both back afterwards. On Windows they do nothing.
 void ArmCancelCheck();

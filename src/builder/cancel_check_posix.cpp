@@ -1,6 +1,8 @@
-// Natively a build is cancelled by SIGINT (Ctrl+C, or a CI runner stopping the job) or by an
-// Escape typed on a terminal. The handler only records the signal; the build sees it at its
-// next check, so a cancelled build still removes its folder like one cancelled by Escape.
+// Natively a build is cancelled by SIGINT (Ctrl+C), SIGTERM (what kill and timeout send, and
+// how a CI runner stops a job), SIGHUP (the terminal went away) or an Escape typed on a
+// terminal. The handler only records the signal; the build sees it at its next check, so a
+// cancelled build still removes its folder like one cancelled by Escape, instead of the
+// process dying with a half-built folder under its final name.
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,11 +15,14 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
+constexpr int kCancelSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCancelSignalCount = sizeof kCancelSignals / sizeof kCancelSignals[0];
+
 struct CancelCheckState {
   bool armed = false;
   bool terminalChanged = false;
   struct termios savedTerminal = {};
-  struct sigaction savedInterrupt = {};
+  struct sigaction savedActions[kCancelSignalCount] = {};
 };
 
 CancelCheckState& State() {
@@ -62,7 +67,14 @@ void ArmCancelCheck() {
   struct sigaction action = {};
   action.sa_handler = RecordInterrupt;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &state.savedInterrupt);
+  for (int i = 0; i < kCancelSignalCount; ++i) {
+    // Decision: a signal that the process was started ignoring stays ignored (nohup ignores
+    // SIGHUP, a shell's background job SIGINT), as the one who started it asked for that.
+    sigaction(kCancelSignals[i], nullptr, &state.savedActions[i]);
+    if (state.savedActions[i].sa_handler != SIG_IGN) {
+      sigaction(kCancelSignals[i], &action, nullptr);
+    }
+  }
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &state.savedTerminal) == 0) {
     struct termios raw = state.savedTerminal;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
@@ -81,13 +93,14 @@ void DisarmCancelCheck() {
     tcsetattr(STDIN_FILENO, TCSANOW, &state.savedTerminal);
     state.terminalChanged = false;
   }
-  sigaction(SIGINT, &state.savedInterrupt, nullptr);
+  for (int i = 0; i < kCancelSignalCount; ++i) {
+    sigaction(kCancelSignals[i], &state.savedActions[i], nullptr);
+  }
   state.armed = false;
 }
 
-// A SIGINT is answered once, like an Escape that is taken out of the queue when seen: the
-// runtime writer passes over a cancel of payloads 15 to 30 and goes on, and a signal that
-// stayed set would then cancel payload 31 as well.
+// A signal is answered once, like an Escape that is taken out of the queue when seen: every
+// check after the one that answered starts afresh.
 bool PlatformCancelRequested() {
   if (interrupted != 0) {
     interrupted = 0;

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "builder/build_driver.h"
 #include "builder/build_progress.h"
 #include "builder/build_state.h"
 #include "engine/vorm.h"
 #include "fslayer/file_ops.h"
-#include "solution/build_driver.h"
 #include "solution/file_list.h"
 #include "solution/solution_state.h"
 

@@ -1,12 +1,13 @@
 #include <cstring>
 
 #include "builder/build_clock.h"
+#include "builder/build_driver.h"
 #include "builder/build_driver_steps.h"
 #include "builder/build_progress.h"
+#include "builder/build_state.h"
 #include "builder/cancel_check.h"
 #include "builder/solution_folder.h"
 #include "engine/vorm.h"
-#include "solution/build_driver.h"
 #include "solution/file_list.h"
 #include "solution/solution_state.h"
 
@@ -30,12 +31,15 @@ int16_t BuildInNewFolder(void* owner) {
   if (made != kNoErr) {
     ShowBuildError(owner, made);
     RefuseFinish(owner);
+    Build().outcome = kBuildNotStarted;
     return kFinishFailed;
   }
   if (BuildSolution(owner)) {
+    Build().outcome = kBuildBuilt;
     PostBuildQuit();
     return kFinishBuilt;
   }
+  Build().outcome = Build().phasesResult == kErrCancelled ? kBuildCancelled : kBuildFailed;
   std::memcpy(s.location.directory, chosen, sizeof chosen);
   return kFinishFailed;
 }
@@ -68,6 +72,8 @@ OSErr CheckSolutionFiles() {
 }
 
 int16_t FinishSolution(void* owner) {
+  // -128 afterwards only when this build was cancelled (BuildSolution sets it).
+  SetBuildCancelStatus(kNoErr);
   HideWizard(owner);
   OpenProgressDialog();
   ArmCancelCheck();
@@ -78,6 +84,7 @@ int16_t FinishSolution(void* owner) {
   if (opened != kNoErr) {
     ShowBuildError(owner, opened);
     RefuseFinish(owner);
+    Build().outcome = kBuildNotStarted;
   } else {
     ShowWaitCursor();
     result = BuildInNewFolder(owner);

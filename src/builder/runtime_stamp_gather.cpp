@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "solution/naming_rule.h"
+#include "solution/options_record.h"
 #include "solution/solution_state.h"
 
+// The writer's record slot and flag are those of the record the description holds.
 static_assert(kOptionsRecordLength == kOptionsRecordSize);
 static_assert(kRecordPrimaryOffset == kOptionsPrimaryFlagOffset);
 
@@ -12,9 +14,9 @@ void GatherRuntimeStampValues(RuntimeStampValues* values) {
   const SolutionDescription& solution = Solution();
   std::memcpy(values->solutionName, solution.solutionName, sizeof values->solutionName);
   OutputFileName(solution.primaryName, solution.primaryIndex, true, values->primaryOutputName);
-  std::memcpy(values->typedExtension, solution.extensionTyped, sizeof values->typedExtension);
-  if (values->typedExtension[0] > 3) {
-    values->typedExtension[0] = 3;
-  }
+  const uint8_t length = solution.extensionTyped[0] < 3 ? solution.extensionTyped[0] : 3;
+  std::memset(values->typedExtension, 0, sizeof values->typedExtension);
+  values->typedExtension[0] = length;
+  std::memcpy(values->typedExtension + 1, solution.extensionTyped + 1, length);
   std::memcpy(values->optionsRecord, solution.optionsRecord, kOptionsRecordSize);
 }

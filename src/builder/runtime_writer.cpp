@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fslayer/char_tables.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -110,11 +111,21 @@ OSErr StandardWrite(OSHandle handle, const void* buffer, int32_t count, int64_t 
 OSErr StandardClose(OSHandle handle) {
   return OSClose(handle);
 }
+OSErr StandardRemove(const FileSpec* spec) {
+  return OSDelete(spec);
+}
+
+void LogPassedOver(const RuntimeWriterSetup* setup, const uint8_t* fileName) {
+  if (setup->logFileProblem != nullptr) {
+    setup->logFileProblem(fileName, IDS_LOG_RUNTIME_CORRUPT);
+  }
+}
 
 }  // namespace
 
 const PayloadFileOps* StandardPayloadFileOps() {
-  static const PayloadFileOps ops = {StandardCreate, StandardOpen, StandardWrite, StandardClose};
+  static const PayloadFileOps ops = {StandardCreate, StandardOpen, StandardWrite, StandardClose,
+                                     StandardRemove};
   return &ops;
 }
 
@@ -168,12 +179,17 @@ OSErr WritePayloadFile(const RuntimeWriterSetup* setup, FileSpec* spec, int16_t 
   }
   OSHandle file = kInvalidHandle;
   result = setup->files->open(spec, &file, kOpenReadWrite);
-  if (result != kNoErr) {
-    return result;
+  if (result == kNoErr) {
+    result = WritePayload(setup, resource, file);
+    const OSErr closed = setup->files->close(file);
+    result = result != kNoErr ? result : closed;
   }
-  result = WritePayload(setup, resource, file);
-  const OSErr closed = setup->files->close(file);
-  return result != kNoErr ? result : closed;
+  if (result != kNoErr) {
+    // What was written may be any part of the payload: nothing of it stays. A delete that
+    // fails leaves the file, but the failure itself is still reported.
+    setup->files->remove(spec);
+  }
+  return result;
 }
 
 OSErr WriteRuntimeEngine(const RuntimeWriterSetup* setup) {
@@ -185,9 +201,16 @@ OSErr WriteRuntimeEngine(const RuntimeWriterSetup* setup) {
       setup->setPhase(entry->phase);
     }
     result = WritePayloadFile(setup, setup->folderSpec, resource);
-    if (entry->failureEndsBuild && result != kNoErr) {
+    if (result == kNoErr) {
+      continue;
+    }
+    // Decision: a cancel stops the build in every payload. The range whose failures are
+    // passed over would otherwise take an Escape or a SIGINT as a failed write and finish a
+    // solution the user asked to stop.
+    if (entry->failureEndsBuild || result == kErrCancelled) {
       return result;
     }
+    LogPassedOver(setup, setup->folderSpec->name);  // the name is now in the engine set
   }
-  return result;  // that of resource 31
+  return kNoErr;  // resource 31, the last, was written
 }

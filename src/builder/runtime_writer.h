@@ -8,6 +8,11 @@
 // patched whole even when its slot runs into the next chunk, whose patched bytes are then
 // carried over rather than read again. An occurrence whose slot would run past the end of the
 // payload is left as it is: there is no room for its value.
+//
+// A payload file whose write does not complete is deleted again, whatever its resource: a
+// truncated library beside the runtime would be loaded in place of the system's. A cancel
+// ends the phase for every resource; the other failures of resources 15 to 30 are logged
+// and passed over, so the runtime may lack those files but never holds a partial one.
 #pragma once
 
 #include <cstdint>
@@ -31,12 +36,15 @@ struct PayloadFileOps {
   OSErr (*open)(FileSpec* spec, OSHandle* handle, uint8_t mode);
   OSErr (*write)(OSHandle handle, const void* buffer, int32_t count, int64_t position);
   OSErr (*close)(OSHandle handle);
+  OSErr (*remove)(const FileSpec* spec);
 };
 const PayloadFileOps* StandardPayloadFileOps();
 
 // What the build driver hands the writer. `values`, `folderSpec` and `files` are required.
-// Null hooks: no phase, no progress, never cancelled, payloads from FindPayloadBytes.
-// `setPhase` receives the build's phase number (4 to 22) before each file is written.
+// Null hooks: no phase, no progress, never cancelled, payloads from FindPayloadBytes, nothing
+// logged. `setPhase` receives the build's phase number (4 to 22) before each file is written;
+// `logFileProblem` is given the name (counted, engine character set) of a file that was
+// passed over and the number of the string that says why.
 struct RuntimeWriterSetup {
   const RuntimeStampValues* values = nullptr;
   FileSpec* folderSpec = nullptr;  // directory: the solution folder; its name is overwritten
@@ -45,15 +53,19 @@ struct RuntimeWriterSetup {
   void (*setPhase)(int16_t phase) = nullptr;
   void (*setBuildProgress)(int16_t kind, int32_t step) = nullptr;
   bool (*cancelRequested)() = nullptr;
+  void (*logFileProblem)(const uint8_t* fileName, int32_t number) = nullptr;
 };
 
-// Writes resources 1 to 31 in order. A failure of resources 1 to 14 or 31 ends the phase
-// with its code; those of 15 to 30 are passed over. 0 when resource 31 was written.
+// Writes resources 1 to 31 in order. A failure of resources 1 to 14 or 31, and a cancel of
+// any resource, ends the phase with its code; the other failures of 15 to 30 are logged
+// (string 45 with the file's name, then string 56) and passed over. 0 when resource 31 was
+// written.
 OSErr WriteRuntimeEngine(const RuntimeWriterSetup* setup);
 
 // Creates the file named by `spec` (its name in the Windows character set; converted here)
 // and writes payload `resource` into it. A close that fails after a good write is reported,
-// as the file may then be incomplete.
+// as the file may then be incomplete. On any failure after the create, the file is closed
+// and deleted.
 OSErr WritePayloadFile(const RuntimeWriterSetup* setup, FileSpec* spec, int16_t resource);
 
 // Copies payload `resource` into the open file, patching markers in resources 1 and 2.

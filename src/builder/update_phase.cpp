@@ -17,12 +17,12 @@
 #include "solution/options_record.h"
 #include "solution/solution_state.h"
 
-namespace {
-
-bool StoresOptionsRecord() {
+bool BuildStoresOptionsRecord() {
   const SolutionDescription& s = Solution();
   return s.createRuntime != 0 || KioskMode() != 0 || s.customMenus != 0;
 }
+
+namespace {
 
 void StoreOptionsRecord(EngineId db, bool primary) {
   uint8_t* record = Solution().optionsRecord;
@@ -79,7 +79,7 @@ OSErr UpdateCopy(int32_t index, RewritePasses* normalize, RewritePasses* rename)
     LocalFreeId(db);
     return result;
   }
-  if (StoresOptionsRecord()) {
+  if (BuildStoresOptionsRecord()) {
     StoreOptionsRecord(db, primary);
   }
   if (Solution().removeAccess != 0) {

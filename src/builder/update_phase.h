@@ -13,3 +13,5 @@
 // cancelled a compaction, 10001 when the engine found a copy damaged.
 OSErr UpdateSolutionFiles();
 OSErr UpdateSolutionFile(int32_t index);
+// Whether this build stores the options record: a runtime, kiosk mode or custom menus.
+bool BuildStoresOptionsRecord();

@@ -115,6 +115,10 @@ void DisposeCache() {
   CacheState& c = Cache();
   EngineFree(c.hash);
   c.hash = nullptr;
+  EngineFree(c.ahead);
+  c.ahead = nullptr;
+  c.aheadFile = nullptr;
+  c.aheadCount = 0;
 }
 
 void SetCacheSettingsHooks(SettingsReadHook read, SettingsStoreHook store) {

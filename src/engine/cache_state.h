@@ -24,6 +24,14 @@ struct CacheState {
   uint32_t blockWrites = 0;
   SettingsReadHook readHook = nullptr;
   SettingsStoreHook storeHook = nullptr;
+  // The read-ahead window of a file with kFileReadAhead: blocks aheadFirst .. aheadFirst +
+  // aheadCount - 1 of the open that aheadFile and aheadSerial name.
+  uint8_t* ahead = nullptr;
+  const OpenFileRecord* aheadFile = nullptr;
+  uint32_t aheadSerial = 0;
+  int32_t aheadFirst = 0;
+  int32_t aheadCount = 0;
+  int32_t aheadLastMiss = 0;  // the block of the open's last miss
 };
 
 CacheState& Cache();

@@ -4,8 +4,10 @@
 // Occupancy bitmap: one bit per block 0 .. n (n the highest block in use), bit b is bit
 // (b mod 16) of the 16-bit word b / 16, set when block b is free. A node moves without
 // copying its data: the cache buffer that holds it is renumbered (SwapBlockNumbers) and
-// written at its new place. Ids inside a moved node are not adjusted; they are set again by
-// a lookup before use. Blocks 1 and 2 never move: no free block lies below 3.
+// written at its new place. Every node that moves comes from a block the cut removes, so an id
+// whose current entry lay in one has lost it (LosePositionsFrom); LocalNext, LocalPrev and
+// LocalSetPtr then start again from the id's scope, lookups with a path start there anyway.
+// Blocks 1 and 2 never move: no free block lies below 3.
 #include "engine/compaction.h"
 #include "engine/engine_failure.h"
 #include "engine/engine_memory.h"
@@ -206,6 +208,7 @@ OSErr CompressFile(EngineId id, ProgressHandle handle) {
       DropBuffer(cached);
     }
   }
+  LosePositionsFrom(file, lo);
   CallProgressStep(handle, 0);
   const OSErr cut = SetFileLength(file, static_cast<uint32_t>(lo + 1) * kBlockSize);
   if (result != kNoErr) {

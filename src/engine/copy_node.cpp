@@ -59,7 +59,9 @@ bool LocalMakeCopy(EngineId sourceId, const uint8_t* sourcePath, EngineId destin
       if (a != 0 && b != 0) {
         LocalSetPtr(sourceId, a);
         LocalPutPtr(destinationId, destinationPath, b);
-        completed = LocalCopyNode(a, b, false, nullptr) == 0;
+        // A destination the engine refuses (a key it cannot hold, a file it may not change)
+        // leaves b unbound: there is nothing to copy into, and nothing was cancelled.
+        completed = LocalGetFilePtr(b) == nullptr || LocalCopyNode(a, b, false, nullptr) == 0;
       }
       LocalFreeId(a);
       LocalFreeId(b);

@@ -16,7 +16,6 @@ constexpr uint8_t kOldRoot[] = {0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01,
 // Old block 2: a leaf of 29 bytes: the version entry, then directory [02] holding
 // [08] = "Pro 3.0", its closer and the top level's closer.
 constexpr uint8_t kOldLeafHeader[] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x1D};
-constexpr char kOldMagic[] = "VORM2016AUG95";
 constexpr char kOldVersionText[] = "Pro 3.0";
 
 constexpr int kIndexUsedMin = 2;

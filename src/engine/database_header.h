@@ -14,6 +14,13 @@
 
 #include "engine/vorm.h"
 
+// The 13-character magics of the version entry: block 2 of a current-layout file, and the
+// old layout (its files and the header's own database).
+inline constexpr char kCurrentMagic[] = "VORM3016AUG95";
+inline constexpr char kOldMagic[] = "VORM2016AUG95";
+// Where the header's own database keeps its version entry: the data of its old block 2.
+inline constexpr int kHeaderVersionEntryOffset = 522;
+
 inline constexpr int kNoticeOffset = 474;
 inline constexpr int kNoticeLength = 37;
 extern const char kHeaderNotice[kNoticeLength + 1];

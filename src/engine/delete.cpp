@@ -129,16 +129,44 @@ bool ReleaseRun(OpenFileRecord* file, int32_t c, int32_t t) {
   return true;
 }
 
-// Whether the cursor stands on the opener of the directory 00 that directly follows the
-// opener its node begins with (the case of the further separator rule).
-bool OpensRightAfterFirstOpener(const Cursor* c) {
+// Whether the cursor stands on the opener of a directory 00 in the chain that follows the
+// opener its node begins with: that opener, then only openers of directories 00 up to the
+// cursor. The further separator rule leads such a node's separator through every directory
+// of the chain, so it goes with any of them.
+bool OpensInTheZeroChainOfTheFirstOpener(const Cursor* c) {
   const BlockBuffer* node = c->node;
   if (c->kind != kKindOpener || c->key[0] != 1 || c->key[1] != 0 || node->first > node->used) {
     return false;
   }
-  EntryShape first{};
-  return DecodeEntry(node->Data(), node->used, node->first, &first) && first.kind == kKindOpener &&
-         first.end == c->start;
+  EntryShape shape{};
+  if (!DecodeEntry(node->Data(), node->used, node->first, &shape) || shape.kind != kKindOpener) {
+    return false;
+  }
+  for (int32_t p = shape.end; p < c->start; p = shape.end) {
+    if (!DecodeEntry(node->Data(), node->used, p, &shape) || shape.kind != kKindOpener ||
+        shape.keyLength != 1 || node->Data()[shape.keyPosition - 1] != 0) {
+      return false;
+    }
+  }
+  return shape.end == c->start;
+}
+
+// Before a deletion with upkeep off removes positions from s on in the cursor's node: when s
+// is the innermost opener of the node's prefix and the node's first own entry is a closer,
+// that closer ends the directory being deleted, and the node's entry lies just after that
+// directory in the level above, which lost only what was inside it. That entry goes first;
+// the node is entered anew (or freed) by the removal.
+bool ReleaseSeparatorAfterDirectory(Cursor* cursor, int32_t s) {
+  if (!Reread(cursor)) {
+    return false;
+  }
+  const BlockBuffer* node = cursor->node;
+  EntryShape shape{};
+  if (s >= node->first || !DecodeEntry(node->Data(), node->used, s, &shape) ||
+      shape.kind != kKindOpener || shape.end != node->first) {
+    return true;
+  }
+  return RemoveSeparatorAfterClosedDirectory(cursor->file, cursor->block) && Reread(cursor);
 }
 
 }  // namespace
@@ -198,7 +226,18 @@ bool RemoveRange(Cursor* cursor, bool upkeep) {
   // index level, which always starts with the empty key, never gets here on a sound tree)
   // is kept rather than freed, so that its level keeps a head.
   if (atFirst && cursor->block != 1 && node->used >= node->first) {
-    if (!InsertSeparator(file, cursor->block) || !Reread(cursor)) {
+    // A node left without a key of its own may be folded into a neighbour instead; the
+    // cursor then goes on where its entries went.
+    FoldedInto folded;
+    if (!InsertSeparator(file, cursor->block, &folded)) {
+      return false;
+    }
+    if (folded.block != 0) {
+      cursor->block = folded.block;
+      cursor->start = cursor->end = start + folded.shift;
+      return Reread(cursor);
+    }
+    if (!Reread(cursor)) {
       return false;
     }
   }
@@ -224,6 +263,9 @@ bool DeleteEntry(Cursor* cursor, bool upkeep) {
         return false;
       }
       if (cursor->end > cursor->node->used) {
+        if (!upkeep && !ReleaseSeparatorAfterDirectory(cursor, s)) {
+          return false;
+        }
         cursor->start = s;
         cursor->end = cursor->node->used + 1;
         if (!RemoveRange(cursor, upkeep) || !EnterContinuation(cursor, depth, &s)) {
@@ -241,6 +283,9 @@ bool DeleteEntry(Cursor* cursor, bool upkeep) {
         --depth;
       }
     }
+  }
+  if (!upkeep && !ReleaseSeparatorAfterDirectory(cursor, s)) {
+    return false;
   }
   cursor->start = s;
   if (!RemoveRange(cursor, upkeep) || !Reread(cursor)) {
@@ -265,8 +310,9 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
   // such node is entered again once the deletion is done.
   int32_t matchedChildren[64];
   int matched = 0;
-  // Nodes that begin with the opener of K followed by the directory K/00 being deleted:
-  // their separators ran inside K/00 above and went with it, though they keep K.
+  // Nodes that begin with the opener of K followed by directories 00, one of them the
+  // directory being deleted: their separators ran inside it above and went with it, though
+  // they keep K.
   int32_t zeroRuleNodes[64];
   int zeroRule = 0;
   for (int round = 0;; ++round) {
@@ -277,7 +323,7 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
     if (c->node->level > 0 && c->kind == kKindData && c->child != 0) {
       matchedChildren[matched++] = c->child;
     }
-    if (OpensRightAfterFirstOpener(c)) {
+    if (OpensInTheZeroChainOfTheFirstOpener(c)) {
       zeroRuleNodes[zeroRule++] = c->block;
     }
     // a. Trim: the whole nodes between the two ends go at once, then both ends are cut.
@@ -290,13 +336,17 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
         return false;
       }
     }
+    const int32_t leftOfC = c->node->prev;
     if (!DeleteEntry(&t, false) || !Reread(&t)) {
       return false;
     }
     // C's own node may have been emptied and freed on the way: C then continues in the
-    // node left of T, which keeps what C's level still holds before the directory.
+    // node left of T, which keeps what C's level still holds before the directory. When
+    // T's node is that very node (C's node, left with nothing but closers, was folded into
+    // its left sibling, and T followed), C continues there.
     if (c->block != t.block && c->block != t.node->prev) {
-      if (!EnterBlock(c, t.node->prev, 1) || !Reread(c)) {
+      const int32_t to = t.block == leftOfC ? leftOfC : t.node->prev;
+      if (!EnterBlock(c, to, 1) || !Reread(c)) {
         MarkDamaged(file);
         return false;
       }

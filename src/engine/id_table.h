@@ -9,6 +9,9 @@
 
 enum : uint8_t { kIdFree = 0, kIdUnbound = 1, kIdPointer = 2, kIdOwner = 3 };
 inline constexpr int kQuickKeyMax = 7;  // the quick key holds paths shorter than 8 bytes
+// The current block of an id whose current entry lay in a block that compaction cut away
+// (LosePositionsFrom). Block numbers start at 1, so this one never names a node.
+inline constexpr uint32_t kLostBlock = 0;
 
 struct IdEntry {
   OpenFileRecord* file;

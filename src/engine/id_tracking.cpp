@@ -1,6 +1,7 @@
 // Keeping the positions held in id entries valid while bytes move between and within nodes.
-// Compaction does not use this: it renumbers nodes, and ids inside a moved node are set
-// again by a lookup before use.
+// Compaction renumbers nodes without moving their bytes and adjusts no position; it only
+// marks the current entries it cut away as lost, so that no later step reads a block
+// number that has left the file (or names another node once the file has grown again).
 #include "engine/id_table.h"
 #include "engine/tree_search.h"
 #include "engine/tree_write.h"
@@ -99,5 +100,15 @@ void RescopePointers(OpenFileRecord* file, int32_t l) {
     }
     e->scopeBlock = static_cast<uint32_t>(top.block);
     e->scopePosition = static_cast<int16_t>(top.end);
+  });
+}
+
+void LosePositionsFrom(OpenFileRecord* file, int32_t firstCut) {
+  const auto first = static_cast<uint32_t>(firstCut);
+  ForEachIdOf(file, [&](IdEntry* e) {
+    if (e->currentBlock >= first) {
+      e->currentBlock = kLostBlock;
+      e->quickKey[0] = 0;
+    }
   });
 }

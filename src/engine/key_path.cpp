@@ -41,6 +41,17 @@ bool ValidKeyPath(const uint8_t* path) {
   return true;
 }
 
+bool DirectoriesFitOpeners(const uint8_t* path) {
+  const int length = path[0];
+  for (int at = 1; at <= length && path[at] != 0; at += path[at] + 1) {
+    const bool directory = at + path[at] + 1 <= length;  // as NextComponent's more-follows
+    if (directory && path[at] > kDirectoryComponentMax) {
+      return false;
+    }
+  }
+  return true;
+}
+
 int CompareKeys(const uint8_t* a, const uint8_t* b) {
   const int n = a[0] < b[0] ? a[0] : b[0];
   const int c = n > 0 ? std::memcmp(a + 1, b + 1, static_cast<size_t>(n)) : 0;

@@ -10,6 +10,9 @@
 inline constexpr int kKeyPathBuffer = 128;
 inline constexpr int kKeyPathMax = 127;
 inline constexpr int kComponentMax = 63;
+// An opener's tag is C0 + key length, so a directory's key holds at most 62 bytes: 63 would
+// give FF, the long-value mark.
+inline constexpr int kDirectoryComponentMax = 62;
 
 struct ComponentReader {
   uint8_t consumed;  // bytes of the path used so far, counting its length byte (starts at 1)
@@ -26,5 +29,8 @@ void AppendComponent(uint8_t* path, const uint8_t* component);
 // zero-length one) within the path and at most 63 bytes long. Callers' paths are checked
 // with this before a search; a path that fails finds nothing.
 bool ValidKeyPath(const uint8_t* path);
+// Whether every component that storing the path makes a directory fits an opener: all but
+// the last, and the last too when an empty component follows it. REQUIRES: ValidKeyPath.
+bool DirectoriesFitOpeners(const uint8_t* path);
 // Unsigned byte order of two counted keys; a prefix sorts first. Negative, 0 or positive.
 int CompareKeys(const uint8_t* a, const uint8_t* b);

@@ -38,6 +38,10 @@ bool LocalNext(EngineId id, uint8_t* key, void* value, int32_t* length) {
   if (entry == nullptr) {
     return false;
   }
+  if (CurrentPositionLost(entry)) {
+    StandAtScopeStart(entry);
+    return false;
+  }
   Cursor c;
   if (!StartLookup(entry, nullptr, &c, false)) {
     return false;

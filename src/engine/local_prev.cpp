@@ -161,6 +161,10 @@ bool LocalPrev(EngineId id, uint8_t* key, void* value, int32_t* length) {
   if (entry == nullptr) {
     return false;
   }
+  if (CurrentPositionLost(entry)) {
+    StandAtScopeStart(entry);
+    return false;
+  }
   if (entry->currentBlock == entry->scopeBlock && entry->currentStart == entry->scopePosition) {
     return false;
   }

@@ -81,6 +81,49 @@ bool StartLookup(IdEntry* entry, uint8_t* path, Cursor* cursor, bool quickAllowe
   return EnterBlock(cursor, static_cast<int32_t>(entry->scopeBlock), entry->scopePosition);
 }
 
+bool EnterScopeStart(IdEntry* entry, Cursor* cursor) {
+  OpenFileRecord* file = entry->file;
+  *cursor = MakeCursor(file);
+  const auto scope = static_cast<int32_t>(entry->scopeBlock);
+  // Decision: a scope beyond the file's end was cut away by compaction too (only compaction
+  // shortens a file, and scopes are taken from blocks read from it). Its directory cannot be
+  // found from it any more; that is a lost pointer, not damage of the file.
+  if (scope < 1 || entry->scopeBlock > file->blockLimit) {
+    return false;
+  }
+  if (!EnterBlock(cursor, scope, entry->scopePosition)) {
+    return false;
+  }
+  if (cursor->node->level > 0) {
+    // The scope lies in an index level: the directory's first entry is found at the leaves
+    // by its path, searched from the start of the scope's node.
+    uint8_t context[256];
+    if (!ContextPath(cursor, context, 0)) {
+      return false;
+    }
+    if (context[0] > kKeyPathMax) {
+      MarkDamaged(file);
+      return false;
+    }
+    uint8_t path[kKeyPathBuffer];
+    std::memcpy(path, context, static_cast<size_t>(context[0]) + 1);
+    ComponentReader reader{};
+    if (!EnterBlock(cursor, scope, 1) || SearchTree(0, cursor, path, &reader) != 1) {
+      return false;
+    }
+  }
+  cursor->start = cursor->end;
+  cursor->kind = kKindNone;
+  return true;
+}
+
+void StandAtScopeStart(IdEntry* entry) {
+  Cursor c;
+  if (EnterScopeStart(entry, &c)) {
+    UpdateCurrent(entry, nullptr, &c);
+  }
+}
+
 void UpdateCurrent(IdEntry* entry, const uint8_t* path, const Cursor* cursor) {
   entry->walkHops = 0;
   entry->currentBlock = static_cast<uint32_t>(cursor->block);

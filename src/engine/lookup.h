@@ -14,6 +14,18 @@
 bool StartLookup(IdEntry* entry, uint8_t* path, Cursor* cursor, bool quickAllowed);
 // See StartLookup; true when the path was reduced and the current fields moved.
 bool QuickLookup(IdEntry* entry, uint8_t* path);
+// True when compaction cut away the block of the id's current entry (kLostBlock). Such a
+// position is lost, not damage: LocalNext and LocalPrev answer "no entry" and leave the id
+// before the first entry of its scope, LocalSetPtr points at the scope's directory.
+inline bool CurrentPositionLost(const IdEntry* entry) {
+  return entry->currentBlock == kLostBlock;
+}
+// Places the cursor where a fresh pointer to the id's scope directory stands: at the leaves,
+// before the directory's first entry (for the whole tree: position 1 of block 2). False on
+// damage, and when the scope itself lies beyond the file's end.
+bool EnterScopeStart(IdEntry* entry, Cursor* cursor);
+// The id gives up a lost current position and stands at its scope's start (when it can).
+void StandAtScopeStart(IdEntry* entry);
 // Stores the search's position as the id's current entry; with a path the id stands on the
 // entry found, without one before the entry where the search stopped.
 void UpdateCurrent(IdEntry* entry, const uint8_t* path, const Cursor* cursor);

@@ -20,11 +20,18 @@ void BindPointer(EngineId pointer, IdEntry* p, OpenFileRecord* file, int32_t blo
   p->currentKind = kKindNone;
 }
 
+// The entry of an id that may be made a pointer: any handed-out id but an owner. Turning an
+// owner into a pointer would leave its open database with no id to reach or close it.
+IdEntry* PointerCandidate(EngineId id) {
+  IdEntry* e = IdEntryOf(id);
+  return e != nullptr && e->state != kIdOwner ? e : nullptr;
+}
+
 }  // namespace
 
 bool LocalGetPtr(EngineId id, const uint8_t* keyPath, EngineId pointerId) {
   IdEntry* entry = UsableIdEntry(id);
-  IdEntry* pointer = IdEntryOf(pointerId);
+  IdEntry* pointer = PointerCandidate(pointerId);
   if (entry == nullptr || pointer == nullptr || !ValidKeyPath(keyPath)) {
     return false;
   }
@@ -67,13 +74,18 @@ bool LocalGetPtr(EngineId id, const uint8_t* keyPath, EngineId pointerId) {
 
 void LocalSetPtr(EngineId id, EngineId pointerId) {
   IdEntry* entry = UsableIdEntry(id);
-  IdEntry* pointer = IdEntryOf(pointerId);
+  IdEntry* pointer = PointerCandidate(pointerId);
   if (entry == nullptr || pointer == nullptr) {
     return;
   }
   OpenFileRecord* file = entry->file;
   Cursor c;
-  if (!StartLookup(entry, nullptr, &c, false)) {
+  if (CurrentPositionLost(entry)) {
+    // The directory around a lost position is taken to be the scope's own.
+    if (!EnterScopeStart(entry, &c)) {
+      return;
+    }
+  } else if (!StartLookup(entry, nullptr, &c, false)) {
     return;
   }
   const auto scopeBlock = static_cast<int32_t>(entry->scopeBlock);
@@ -105,7 +117,7 @@ void LocalSetPtr(EngineId id, EngineId pointerId) {
 
 void LocalCopyPtr(EngineId source, EngineId destination) {
   IdEntry* from = BoundIdEntryOf(source);
-  IdEntry* to = IdEntryOf(destination);
+  IdEntry* to = PointerCandidate(destination);
   if (from == nullptr || to == nullptr || from == to) {
     return;
   }

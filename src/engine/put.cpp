@@ -90,7 +90,9 @@ bool InsertComponents(Cursor* cursor, uint8_t* path, ComponentReader* reader,
 
 bool Put(EngineId id, const uint8_t* keyPath, const void* value, const int32_t* lengthIn) {
   IdEntry* entry = ChangeableIdEntry(id);
-  if (entry == nullptr || !ValidKeyPath(keyPath)) {
+  // A directory key of 63 bytes is refused before anything is searched or changed, like the
+  // other key limits: its opener could not be told from a long value's mark.
+  if (entry == nullptr || !ValidKeyPath(keyPath) || !DirectoriesFitOpeners(keyPath)) {
     return false;
   }
   OpenFileRecord* file = entry->file;
@@ -170,6 +172,12 @@ void LocalPut(EngineId id, const uint8_t* keyPath, const void* value, const int3
 
 void LocalPutPtr(EngineId id, const uint8_t* keyPath, EngineId pointerId) {
   if (keyPath == nullptr || keyPath[0] >= kKeyPathMax) {
+    return;
+  }
+  // Decision: an owner in the pointer's place is refused before the directory is touched, as
+  // LocalSetPtr would refuse it after; the call then changes nothing.
+  const IdEntry* pointer = IdEntryOf(pointerId);
+  if (pointer != nullptr && pointer->state == kIdOwner) {
     return;
   }
   // The path with an empty component at its end names an opener: the last component is

@@ -7,6 +7,16 @@
 // would collide with a directory K/00 that other separators may already have made in the
 // parent level. When that directory exists there, the path goes on inside it, through every
 // directory 00 the node opens, and ends with the smallest key inside the innermost one.
+//
+// A node that begins with a closer is entered just after the directory that closes there:
+// under that directory's key with the byte 00 appended, in the directory around it. That is
+// the smallest key greater than every key inside the directory, so the separator is strictly
+// greater than every key of the left sibling and no greater than any key after the closer,
+// also one put there later. The greatest key inside the directory (63 FF bytes) would be
+// neither: a key of 63 FF bytes inside the directory equals it, and so does the separator of
+// an index node that begins with that very entry. It serves only where no key lies after the
+// directory (the top level's closer, a 63-byte directory key) or the level above holds a
+// directory under that key.
 #include <cstring>
 
 #include "engine/engine_failure.h"
@@ -45,6 +55,33 @@ bool NodeSeparatorPath(BlockBuffer* node, uint8_t* path) {
     Append(path, greatest, kComponentMax);
   }
   return true;
+}
+
+// For a node whose first own entry is a closer, `lowest` (by NodeSeparatorPath: the
+// context, then 63 bytes FF) becomes the path just after the directory that closes there.
+// False when there is none: the closer of the top level (no key lies beyond it) and a
+// directory key of 63 bytes (no room for the byte); `lowest` then serves.
+bool PathAfterClosedDirectory(const uint8_t* lowest, uint8_t* path) {
+  const int32_t context = lowest[0] - (kComponentMax + 1);
+  int32_t last = 0;
+  for (int32_t at = 1; at <= context && lowest[at] != 0; at += lowest[at] + 1) {
+    last = at;
+  }
+  if (context < 1 || last == 0 || lowest[last] >= kComponentMax || last + lowest[last] != context ||
+      lowest[context + 1] != kComponentMax) {
+    return false;
+  }
+  std::memcpy(path, lowest, static_cast<size_t>(context) + 1);
+  path[0] = static_cast<uint8_t>(context + 1);
+  path[last] = static_cast<uint8_t>(lowest[last] + 1);
+  path[context + 1] = 0x00;
+  return true;
+}
+
+bool BeginsWithCloser(const BlockBuffer* node) {
+  EntryShape first{};
+  return node->first <= node->used && DecodeEntry(node->Data(), node->used, node->first, &first) &&
+         first.kind == kKindCloser;
 }
 
 bool IsZeroOpener(const uint8_t* data, const EntryShape& shape) {
@@ -160,6 +197,35 @@ bool ApplyZeroDirectoryRule(OpenFileRecord* file, int32_t x, uint8_t* path) {
   return true;
 }
 
+// The closer rule for node x. `path` holds its path by NodeSeparatorPath on entry. Decision:
+// when the level above holds a directory under the key just after the closed directory (a
+// directory of that key follows in the leaves and other nodes are entered inside it), a
+// data entry cannot take that key; the path inside the closed directory serves, as before.
+bool ApplyClosedDirectoryRule(OpenFileRecord* file, int32_t x, uint8_t* path) {
+  BlockBuffer* node = WritableNode(file, x);
+  if (node == nullptr) {
+    return false;
+  }
+  uint8_t after[256];
+  if (!BeginsWithCloser(node) || !PathAfterClosedDirectory(path, after)) {
+    return true;
+  }
+  const int16_t level = node->level;
+  uint8_t probe[256];
+  std::memcpy(probe, after, static_cast<size_t>(after[0]) + 1);
+  Cursor cursor;
+  ComponentReader reader;
+  if (SearchLevel(file, static_cast<int16_t>(level + 1), probe, &cursor, &reader) == 1 &&
+      cursor.kind == kKindOpener) {
+    return true;
+  }
+  if (IsDamaged(file)) {
+    return false;
+  }
+  std::memcpy(path, after, static_cast<size_t>(after[0]) + 1);
+  return true;
+}
+
 // Finds the entry of node x in the level above: from where its separator path leads, read
 // on to the right; when that fails, the whole level is scanned, so that no entry for a
 // node can survive the node.
@@ -225,7 +291,9 @@ bool FindSeparatorOf(OpenFileRecord* file, int32_t x, Cursor* cursor) {
   }
   for (uint32_t hops = 0; hops <= file->blockLimit;) {
     if (cursor->end > cursor->node->used) {
-      if (cursor->node->next == 0) {
+      // The root's next field is the highest block in use, not a sibling: a level that is
+      // the root ends with it.
+      if (cursor->block == 1 || cursor->node->next == 0) {
         return false;
       }
       ++hops;
@@ -278,9 +346,28 @@ bool BlockedBySeparator(OpenFileRecord* file, int16_t level, const uint8_t* path
          probe.kind == kKindData;
 }
 
+// Writes block b as the child of the separator the cursor stands on.
+bool SetChildAt(OpenFileRecord* file, const Cursor& cursor, int32_t b) {
+  BlockBuffer* parent = WritableNode(file, cursor.block);
+  if (parent == nullptr || cursor.valueLength != 4 || cursor.valuePosition + 3 > parent->used) {
+    MarkDamaged(file);
+    return false;
+  }
+  uint8_t* data = parent->Data() + cursor.valuePosition - 1;
+  data[0] = static_cast<uint8_t>(b >> 24);
+  data[1] = static_cast<uint8_t>(b >> 16);
+  data[2] = static_cast<uint8_t>(b >> 8);
+  data[3] = static_cast<uint8_t>(b);
+  MarkDirty(parent);
+  return true;
+}
+
 }  // namespace
 
-bool InsertSeparator(OpenFileRecord* file, int32_t x) {
+bool InsertSeparator(OpenFileRecord* file, int32_t x, FoldedInto* folded) {
+  FoldedInto ignored;
+  folded = folded != nullptr ? folded : &ignored;
+  *folded = FoldedInto{};
   WriteDepthGuard depth(file);
   BlockBuffer* node = depth.ok() ? WritableNode(file, x) : nullptr;
   BlockBuffer* root = node == nullptr ? nullptr : WritableNode(file, 1);
@@ -293,13 +380,14 @@ bool InsertSeparator(OpenFileRecord* file, int32_t x) {
     return false;
   }
   const int32_t left = node->prev;
+  const int32_t right = node->next;
   const int16_t level = node->level;
   uint8_t path[256];
   if (!NodeSeparatorPath(node, path)) {
     MarkDamaged(file);
     return false;
   }
-  if (!ApplyZeroDirectoryRule(file, x, path)) {
+  if (!ApplyZeroDirectoryRule(file, x, path) || !ApplyClosedDirectoryRule(file, x, path)) {
     return false;
   }
   uint8_t value[5] = {4, static_cast<uint8_t>(x >> 24), static_cast<uint8_t>(x >> 16),
@@ -325,17 +413,46 @@ bool InsertSeparator(OpenFileRecord* file, int32_t x) {
       return false;
     }
   }
+  // The path names a directory of the level above, where a data entry cannot go: the path
+  // of a node of nothing but the opener of K and directories 00 (the further rule) when its
+  // right sibling begins inside the innermost of them with another directory 00. The node is
+  // folded into that sibling, which is then entered anew (it begins with those openers now).
+  if (found == 1 && cursor.kind == kKindOpener && OpenersFoldIntoRight(file, x)) {
+    *folded = FoldedInto{right, 0};
+    return FoldOpenersIntoRight(file, x) && RemoveSeparator(file, right) &&
+           InsertSeparator(file, right);
+  }
   // An entry already under this path that names this node is its older separator and is
-  // replaced. One that names another node stays: the ordinary path of an opener K (context,
-  // K, 00) equals that of a node whose first entry is the data entry 00 inside K. Both
-  // separators are then kept, in the order of their nodes, and a search under that path
-  // enters the left one and reads on.
+  // replaced. One that names a neighbour: no path is both above every key of the left node
+  // and no greater than the first key of the right one when one of the two holds no key of
+  // its own to stand for. A node of nothing but the opener of K (and directories 00 after it,
+  // by the further rule) shares its path with a right sibling that begins with the data entry
+  // 00 inside them. A node of nothing but closers shares the path the closer rule gives it
+  // with a right sibling that begins with that key (a separator in the level above the node
+  // that begins with the same closer), or, after the top level's closer, with a left one that
+  // begins with the key of 63 FF bytes. The keyless node is folded into the other, which
+  // keeps the one entry: it stands for the other's first key either way. Only when no fold is
+  // possible (closers that do not fit at the end of the left node) are both entries kept, in
+  // the order of their nodes; a search under that path enters the left one and reads on.
   if (found == 1 && cursor.kind == kKindData) {
-    if (cursor.child == x) {
+    const int32_t named = cursor.child;
+    int32_t shift = 0;
+    if (named == x) {
       if (!DeleteEntry(&cursor, true)) {
         return false;
       }
-    } else if (cursor.child == left) {
+    } else if (named == right && right != 0 && OpenersFoldIntoRight(file, x)) {
+      *folded = FoldedInto{right, 0};
+      return FoldOpenersIntoRight(file, x);
+    } else if ((named == right || named == left) && named != 0 && ClosersFoldIntoLeft(file, x)) {
+      if (!FoldClosersIntoLeft(file, x, &shift)) {
+        return false;
+      }
+      *folded = FoldedInto{left, shift};
+      return true;
+    } else if (named == right && right != 0 && ClosersFoldIntoLeft(file, right)) {
+      return FoldClosersIntoLeft(file, right, &shift) && SetChildAt(file, cursor, x);
+    } else if (named == left) {
       cursor.start = cursor.end;
     }
   }
@@ -363,21 +480,37 @@ bool RemoveSeparator(OpenFileRecord* file, int32_t x) {
   return DeleteEntry(&cursor, true);
 }
 
+bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x) {
+  WriteDepthGuard depth(file);
+  BlockBuffer* node = depth.ok() ? WritableNode(file, x) : nullptr;
+  if (node == nullptr) {
+    return false;
+  }
+  uint8_t path[256];
+  uint8_t after[256];
+  if (!BeginsWithCloser(node)) {
+    return true;
+  }
+  if (!NodeSeparatorPath(node, path)) {
+    MarkDamaged(file);
+    return false;
+  }
+  if (!PathAfterClosedDirectory(path, after)) {
+    return true;
+  }
+  Cursor cursor;
+  ComponentReader reader;
+  if (SearchLevel(file, static_cast<int16_t>(node->level + 1), after, &cursor, &reader) == 1 &&
+      cursor.kind == kKindData && cursor.child == x) {
+    return DeleteEntry(&cursor, true);
+  }
+  return !IsDamaged(file);
+}
+
 bool RepointSeparator(OpenFileRecord* file, int32_t x, int32_t b) {
   Cursor cursor;
   if (!FindSeparatorOf(file, x, &cursor)) {
     return false;  // a node no separator names cannot be moved: nothing would lead to it
   }
-  BlockBuffer* parent = WritableNode(file, cursor.block);
-  if (parent == nullptr || cursor.valueLength != 4 || cursor.valuePosition + 3 > parent->used) {
-    MarkDamaged(file);
-    return false;
-  }
-  uint8_t* data = parent->Data() + cursor.valuePosition - 1;
-  data[0] = static_cast<uint8_t>(b >> 24);
-  data[1] = static_cast<uint8_t>(b >> 16);
-  data[2] = static_cast<uint8_t>(b >> 8);
-  data[3] = static_cast<uint8_t>(b);
-  MarkDirty(parent);
-  return true;
+  return SetChildAt(file, cursor, b);
 }

@@ -2,12 +2,15 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/block_cache.h"
+#include "engine/database_header.h"
 #include "engine/id_table.h"
 #include "engine/node_format.h"
+#include "fslayer/result_codes.h"
 
 namespace {
 
@@ -33,6 +36,8 @@ int ComparePath(const Path& a, const Path& b) {
 struct Separator {
   int32_t child;
   Path path;
+  int32_t holder;    // the index node it is in
+  int32_t position;  // and where
 };
 
 // One directory open while a level is read: its opener's bytes (as the prefix of a later
@@ -46,10 +51,15 @@ struct OpenDirectory {
 
 class Checker {
  public:
-  Checker(OpenFileRecord* file, StructureFindingSink sink, void* context)
-      : file_(file), sink_(sink), context_(context) {}
+  Checker(OpenFileRecord* file, StructureFindingSink sink, StructureFindingSink noteSink,
+          void* context)
+      : file_(file), sink_(sink), noteSink_(noteSink), context_(context) {}
 
   int32_t Run(StructureCheckStats* stats) {
+    NoteMagicTexts(CheckVersionCheck());
+    if (stats != nullptr) {  // every note is given by now, before the blocks are read
+      stats->notes = notes_;
+    }
     BlockBuffer* root = Block(1);
     if (root == nullptr) {
       return findings_;
@@ -70,11 +80,15 @@ class Checker {
       Finding("file: %u blocks long, but the highest block in use is %d", file_->blockLimit,
               highest_);
     }
+    CheckPartBlock();
     role_.assign(static_cast<size_t>(highest_) + 1, kRoleNone);
     std::vector<int32_t> level{1};
+    // The separators above `level`, one per node in its order, when they pair with its nodes
+    // by place (empty otherwise): CheckLevel holds each node to its separator as it reads it.
+    std::vector<Separator> bounds;
     for (int16_t l = rootLevel; l >= 0 && findings_ < kMaxFindings; --l) {
       std::vector<Separator> children;
-      if (!CheckLevel(l, level, &children)) {
+      if (!CheckLevel(l, level, bounds, &children)) {
         break;
       }
       if (l == 0) {
@@ -83,14 +97,20 @@ class Checker {
       }
       indexNodes_ += static_cast<int32_t>(level.size());
       std::vector<int32_t> below;
-      if (!LevelBelow(static_cast<int16_t>(l - 1), children, &below)) {
+      bool paired = false;
+      if (!LevelBelow(static_cast<int16_t>(l - 1), children, &below, &paired)) {
         break;
       }
       level = below;
+      bounds.clear();
+      if (paired) {
+        bounds = std::move(children);
+      }
     }
     CheckFreeList(freeHead);
     for (int32_t b = 1; b <= highest_ && findings_ < kMaxFindings; ++b) {
-      if (role_[static_cast<size_t>(b)] == kRoleNone) {
+      const uint8_t* role = RoleOf(b);
+      if (role != nullptr && *role == kRoleNone) {
         Finding("block %d: neither in the tree nor on the free list", b);
       }
     }
@@ -121,6 +141,100 @@ class Checker {
     sink_(context_, text);
   }
 
+  // The block count above is rounded down; LocalVerify wants the exact length, so bytes
+  // after the last whole block are damage too. (The old layout is never verified.)
+  void CheckPartBlock() {
+    uint32_t length = 0;
+    if ((file_->flags & kFileOldLayout) != 0 || OSGetEOF(file_->handle, &length) != kNoErr) {
+      return;
+    }
+    if (length % kBlockSize != 0) {
+      Finding("file: %u bytes long, %u bytes after its last whole block", length,
+              length % kBlockSize);
+    }
+  }
+
+  // The role table covers blocks 0 .. highest only, while links may name any block of the
+  // file (a file can be longer than its highest block says): every look-up comes here.
+  uint8_t* RoleOf(int32_t b) {
+    if (b < 0 || static_cast<size_t>(b) >= role_.size()) {
+      return nullptr;
+    }
+    return &role_[static_cast<size_t>(b)];
+  }
+
+  void Note(const char* format, ...) {
+    ++notes_;
+    if (noteSink_ == nullptr || notes_ > kMaxFindings) {
+      return;
+    }
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    noteSink_(context_, text);
+  }
+
+  // The tool takes a file in only when the version check accepts it, and that check reads
+  // the header's own small database, never the blocks: a file whose blocks are sound can
+  // still be refused. (The open check ran when the id was bound to the file.)
+  bool CheckVersionCheck() {
+    FileSpec spec = *file_->spec;  // the check may rewrite the spec it is given
+    uint8_t text[256];
+    const OSErr err = LocalVOCheck(&spec, text);
+    if (err != kNoErr) {
+      const char* meaning = ResultCodeMeaning(err);
+      Finding("header: the version check refuses the file: %d (%s)", err,
+              meaning != nullptr ? meaning : "unknown");
+    }
+    return err == kNoErr;
+  }
+
+  // The open and version checks read the version entry's tag, "VORM" and the digit only. The
+  // rest of the entry may differ from what the engine writes without any reader minding, so
+  // a difference there is a note, not damage. (Where a check refused, the difference is in
+  // what it reads, and already a finding.)
+  void NoteMagicTexts(bool versionCheckAccepts) {
+    const bool old = (file_->flags & kFileOldLayout) != 0;
+    if (BlockBuffer* leaf = Block(2); leaf != nullptr) {
+      NoteVersionEntry("block 2", leaf->Data(), old ? kOldMagic : kCurrentMagic);
+    }
+    uint8_t entry[kVersionEntrySize];
+    int32_t count = kVersionEntrySize;
+    if (!old && versionCheckAccepts &&
+        OSRead(file_->handle, entry, &count, kHeaderVersionEntryOffset) == kNoErr) {
+      NoteVersionEntry("header", entry, kOldMagic);
+    }
+  }
+
+  static constexpr int32_t kVersionEntrySize = 16;  // tag, length 14, a zero, 13 characters
+
+  void NoteVersionEntry(const char* where, const uint8_t* entry, const char* magic) {
+    uint8_t expected[kVersionEntrySize] = {0x00, 0x0E, 0x00};
+    std::memcpy(expected + 3, magic, 13);
+    if (std::memcmp(entry, expected, kVersionEntrySize) != 0) {
+      Note("%s: the version entry holds %s, the engine writes %s", where,
+           ShowBytes(entry, kVersionEntrySize).c_str(),
+           ShowBytes(expected, kVersionEntrySize).c_str());
+    }
+  }
+
+  // Printable characters as they are, others as \xNN.
+  static std::string ShowBytes(const uint8_t* bytes, int32_t n) {
+    std::string out = "\"";
+    for (int32_t i = 0; i < n; ++i) {
+      if (bytes[i] >= 0x20 && bytes[i] < 0x7F && bytes[i] != '"' && bytes[i] != '\\') {
+        out += static_cast<char>(bytes[i]);
+      } else {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02x", bytes[i]);
+        out += hex;
+      }
+    }
+    return out + "\"";
+  }
+
   BlockBuffer* Block(int32_t n) {
     if (n < 1 || static_cast<uint32_t>(n) > file_->blockLimit) {
       Finding("block %d: outside the file", n);
@@ -134,17 +248,22 @@ class Checker {
   }
 
   // The children of the level above must be exactly the nodes of this level, in order.
-  bool LevelBelow(int16_t l, const std::vector<Separator>& children, std::vector<int32_t>* out) {
+  // The nodes of level l in sibling order, after the separators above them were matched with
+  // the chain; *paired when both agree, so that separators and nodes pair by place.
+  bool LevelBelow(int16_t l, const std::vector<Separator>& children, std::vector<int32_t>* out,
+                  bool* paired) {
     if (children.empty()) {
       Finding("level %d: no separators above it", l);
       return false;
     }
-    int32_t b = children.front().child;
-    for (size_t i = 0; b != 0; ++i) {
-      if (i > static_cast<size_t>(highest_)) {
-        Finding("level %d: the sibling chain loops", l);
-        return false;
+    // The chain ends at a link beyond the highest block or back into itself; CheckLevel
+    // then names the node whose next it is.
+    std::vector<uint8_t> chained(role_.size(), 0);
+    for (int32_t b = children.front().child; b != 0 && RoleOf(b) != nullptr;) {
+      if (chained[static_cast<size_t>(b)] != 0) {
+        break;
       }
+      chained[static_cast<size_t>(b)] = 1;
       out->push_back(b);
       BlockBuffer* node = Block(b);
       if (node == nullptr) {
@@ -152,39 +271,105 @@ class Checker {
       }
       b = node->next;
     }
-    if (out->size() != children.size()) {
-      Finding("level %d: %zu nodes in the sibling chain, %zu separators above", l, out->size(),
-              children.size());
-    }
-    for (size_t i = 0; i < out->size() && i < children.size(); ++i) {
-      if ((*out)[i] != children[i].child) {
-        Finding("level %d: node %zu of the chain is block %d, its separator names block %d", l, i,
-                (*out)[i], children[i].child);
-        return false;
-      }
-    }
     if (l == 0 && out->front() != 2) {
       Finding("leaves: the leftmost leaf is block %d, not 2", out->front());
     }
-    // Each separator is a lower bound of its node's content, and no smaller than the last
-    // entry of the node to its left (a search for that entry must not be led past it).
-    for (size_t i = 0; i < out->size() && i < children.size(); ++i) {
-      Path first;
-      if (FirstContentPath((*out)[i], &first) && ComparePath(children[i].path, first) > 0) {
-        Finding("block %d: its separator %s is greater than its first entry %s", (*out)[i],
-                ShowPath(children[i].path).c_str(), ShowPath(first).c_str());
-      }
-      Path last;
-      if (i > 0 && LastEntryPath((*out)[i - 1], &last) && ComparePath(children[i].path, last) < 0) {
-        Finding("block %d: its separator %s is below the last entry %s of block %d", (*out)[i],
-                ShowPath(children[i].path).c_str(), ShowPath(last).c_str(), (*out)[i - 1]);
-      }
-    }
+    *paired = MatchSeparators(l, children, out);
     return true;
   }
 
+  // Each separator is a lower bound of its node's content, and no smaller than the last entry
+  // of the node to its left (a search for that entry must not be led past it). Asked while
+  // CheckLevel reads the node, so that both nodes are still in the cache.
+  void CheckSeparatorBounds(const std::vector<int32_t>& nodes, size_t i, const Separator& sep) {
+    Path& first = firstScratch_;  // kept from node to node, so that its room is reused
+    first.clear();
+    if (FirstContentPath(nodes[i], &first) && ComparePath(sep.path, first) > 0) {
+      Finding("block %d: its separator %s is greater than its first entry %s", nodes[i],
+              ShowPath(sep.path).c_str(), ShowPath(first).c_str());
+    }
+    Path& last = lastScratch_;
+    if (i > 0 && LastEntryPath(nodes[i - 1], &last) && ComparePath(sep.path, last) < 0) {
+      Finding("block %d: its separator %s is below the last entry %s of block %d", nodes[i],
+              ShowPath(sep.path).c_str(), ShowPath(last).c_str(), nodes[i - 1]);
+    }
+  }
+
+  // Where the sibling chain of a level and the separators above it disagree, names the
+  // block that is wrong: a node that no separator names, or the index node whose separator
+  // names a second time, out of order, or something that is no node of the level. Nodes that
+  // only separators reach join the level at their separators' places, so that CheckLevel
+  // reads them and names a broken link at the node that holds it. True when both agree.
+  bool MatchSeparators(int16_t l, const std::vector<Separator>& children,
+                       std::vector<int32_t>* level) {
+    const std::vector<int32_t> chain = *level;
+    const size_t size = role_.size();
+    std::vector<int32_t> chainPlace(size, -1);
+    for (size_t i = 0; i < chain.size(); ++i) {
+      chainPlace[static_cast<size_t>(chain[i])] = static_cast<int32_t>(i);
+    }
+    // CheckLevel stops at a separator outside 2 .. highest, so every child is in the tables;
+    // the guards below keep that true whatever changes there.
+    std::vector<int32_t> named(size, 0);
+    for (const Separator& sep : children) {
+      if (RoleOf(sep.child) != nullptr) {
+        ++named[static_cast<size_t>(sep.child)];
+      }
+    }
+    std::vector<uint8_t> placed(size, 0);
+    std::vector<int32_t> merged;
+    bool agree = true;
+    size_t taken = 0;  // chain nodes before this one are placed
+    auto takeChainUpTo = [&](size_t end) {
+      for (; taken < end; ++taken) {
+        const int32_t node = chain[taken];
+        if (named[static_cast<size_t>(node)] == 0) {
+          Finding("block %d: a node of level %d that no separator names", node, l);
+          agree = false;
+        }
+        placed[static_cast<size_t>(node)] = 1;
+        merged.push_back(node);
+      }
+    };
+    std::vector<uint8_t> namedBefore(size, 0);
+    for (const Separator& sep : children) {
+      if (RoleOf(sep.child) == nullptr) {
+        continue;
+      }
+      const size_t c = static_cast<size_t>(sep.child);
+      const bool again = namedBefore[c] != 0;
+      namedBefore[c] = 1;
+      if (placed[c] != 0) {
+        // Placed already: by an earlier separator, or by the chain before a node that an
+        // earlier separator names.
+        Finding(again ? "block %d: its separator at %d names block %d a second time"
+                      : "block %d: its separator at %d names block %d out of the sibling order",
+                sep.holder, sep.position, sep.child);
+        agree = false;
+        continue;
+      }
+      if (chainPlace[c] >= 0) {
+        takeChainUpTo(static_cast<size_t>(chainPlace[c]) + 1);
+        continue;
+      }
+      BlockBuffer* node = Block(sep.child);
+      if (node == nullptr || node->level != l) {
+        Finding("block %d: its separator at %d names block %d, not a node of level %d", sep.holder,
+                sep.position, sep.child, l);
+        agree = false;
+        continue;
+      }
+      placed[c] = 1;
+      merged.push_back(sep.child);
+      agree = false;
+    }
+    takeChainUpTo(chain.size());
+    *level = merged;
+    return agree;
+  }
+
   // The path of a node's first own position, through its leading openers to the first entry
-  // that is not one (a closer counts as the key FF FF).
+  // that is not one (a closer counts as the smallest key after its directory).
   bool FirstContentPath(int32_t b, Path* path) {
     BlockBuffer* node = Block(b);
     if (node == nullptr || !NodeHeaderSound(node)) {
@@ -204,7 +389,13 @@ class Checker {
         return false;
       }
       if (s.kind == kKindCloser) {
-        path->push_back(std::string(63, '\xff'));  // beyond every key of the directory
+        // What follows the closer is at least the smallest key after the directory it
+        // closes (its key and 00); after the top level's closer nothing follows at all.
+        if (path->empty() || path->back().size() >= 63) {
+          path->push_back(std::string(63, '\xff'));
+        } else {
+          path->back().push_back('\0');
+        }
         return true;
       }
       path->push_back(KeyOf(data, s));
@@ -218,7 +409,10 @@ class Checker {
     return true;
   }
 
-  // The path of a node's last data entry or opener, with the directories open there.
+  // The path of a node's last data entry or opener, with the directories open there. The
+  // openers met are kept as positions; those below the last entry's depth cannot change
+  // after it (a push there would be an opener, itself a later entry), so the path is built
+  // once at the end.
   bool LastEntryPath(int32_t b, Path* path) {
     BlockBuffer* node = Block(b);
     if (node == nullptr || !NodeHeaderSound(node)) {
@@ -226,24 +420,42 @@ class Checker {
     }
     const uint8_t* data = node->Data();
     EntryShape s{};
-    Path open;
+    EntryShape lastShape{};
+    // open[0 .. depth - 1] are the directories open; a close keeps what it leaves.
+    std::vector<EntryShape>& open = openScratch_;
+    size_t depth = 0;
+    size_t lastDepth = 0;
+    bool found = false;
     bool any = false;
     for (int32_t p = 1; p <= node->used; p = s.end) {
       if (!DecodeEntry(data, node->used, p, &s)) {
         return false;
       }
       if (s.kind == kKindCloser) {
-        if (!open.empty()) {
-          open.pop_back();
+        if (depth > 0) {
+          --depth;
         }
         continue;
       }
-      *path = open;
-      path->push_back(KeyOf(data, s));
+      lastShape = s;
+      lastDepth = depth;
+      found = true;
       any = p >= node->first || any;
       if (s.kind == kKindOpener) {
-        open.push_back(KeyOf(data, s));
+        if (depth == open.size()) {
+          open.push_back(s);
+        } else {
+          open[depth] = s;
+        }
+        ++depth;
       }
+    }
+    if (found) {
+      path->clear();
+      for (size_t d = 0; d < lastDepth; ++d) {
+        path->push_back(KeyOf(data, open[d]));
+      }
+      path->push_back(KeyOf(data, lastShape));
     }
     return any;
   }
@@ -267,18 +479,24 @@ class Checker {
     return Key(reinterpret_cast<const char*>(key + 1), key[0]);
   }
 
-  bool CheckLevel(int16_t l, const std::vector<int32_t>& nodes, std::vector<Separator>* children) {
+  bool CheckLevel(int16_t l, const std::vector<int32_t>& nodes,
+                  const std::vector<Separator>& bounds, std::vector<Separator>* children) {
     std::vector<OpenDirectory> open;
     bool topClosed = false;
     Key topLast;
     bool topAny = false;
     for (size_t i = 0; i < nodes.size() && findings_ < kMaxFindings; ++i) {
       const int32_t b = nodes[i];
-      if (role_[static_cast<size_t>(b)] != kRoleNone) {
+      uint8_t* role = RoleOf(b);
+      if (role == nullptr) {
+        Finding("block %d: in the tree, beyond the highest block %d", b, highest_);
+        return false;
+      }
+      if (*role != kRoleNone) {
         Finding("block %d: reached twice in the tree", b);
         return false;
       }
-      role_[static_cast<size_t>(b)] = kRoleTree;
+      *role = kRoleTree;
       BlockBuffer* node = Block(b);
       if (node == nullptr) {
         return false;
@@ -290,6 +508,13 @@ class Checker {
       if (!NodeHeaderSound(node)) {
         Finding("block %d: header first %d, used %d", b, node->first, node->used);
         return false;
+      }
+      if (i < bounds.size()) {
+        CheckSeparatorBounds(nodes, i, bounds[i]);
+        node = Block(b);  // the bounds may have read the left sibling into another buffer
+        if (node == nullptr) {
+          return false;
+        }
       }
       const int32_t expectPrev = i == 0 ? 0 : nodes[i - 1];
       const int32_t expectNext = i + 1 < nodes.size() ? nodes[i + 1] : 0;
@@ -348,9 +573,13 @@ class Checker {
         const Key key = KeyOf(data, s);
         Key& last = open.empty() ? topLast : open.back().last;
         bool& any = open.empty() ? topAny : open.back().any;
+        // One key names at most one entry of a directory, at the index levels too: two
+        // separators under one key would leave a node that a replacement of the other drops.
         const int order = any ? CompareKey(last, key) : -1;
-        if (order > 0 || (order == 0 && l == 0)) {
+        if (order > 0) {
           Finding("block %d: key order broken at position %d", b, p);
+        } else if (order == 0) {
+          Finding("block %d: the key at position %d repeats the one before it", b, p);
         }
         last = key;
         any = true;
@@ -376,6 +605,8 @@ class Checker {
           sep.path.push_back(d.key);
         }
         sep.path.push_back(key);
+        sep.holder = b;
+        sep.position = p;
         if (sep.child < 2 || sep.child > highest_) {
           Finding("block %d: separator at %d names block %d", b, p, sep.child);
           return false;
@@ -400,19 +631,20 @@ class Checker {
   void CheckFreeList(int32_t head) {
     int32_t b = head;
     for (int32_t steps = 0; b != 0 && findings_ < kMaxFindings; ++steps) {
-      if (b < 3 || b > highest_) {
+      uint8_t* role = RoleOf(b);
+      if (b < 3 || role == nullptr) {
         Finding("free list: block %d is outside 3 .. %d", b, highest_);
         return;
       }
-      if (role_[static_cast<size_t>(b)] == kRoleFree) {
+      if (*role == kRoleFree) {
         Finding("free list: loops at block %d", b);
         return;
       }
-      if (role_[static_cast<size_t>(b)] == kRoleTree) {
+      if (*role == kRoleTree) {
         Finding("free list: block %d is in the tree", b);
         return;
       }
-      role_[static_cast<size_t>(b)] = kRoleFree;
+      *role = kRoleFree;
       ++freeBlocks_;
       BlockBuffer* block = Block(b);
       if (block == nullptr) {
@@ -424,20 +656,26 @@ class Checker {
 
   OpenFileRecord* file_;
   StructureFindingSink sink_;
+  StructureFindingSink noteSink_;
   void* context_;
   int32_t findings_ = 0;
+  int32_t notes_ = 0;
   int32_t highest_ = 0;
   int32_t leaves_ = 0;
   int32_t indexNodes_ = 0;
   int32_t freeBlocks_ = 0;
   int64_t leafEntries_ = 0;
   std::vector<uint8_t> role_;
+  // Scratch room of CheckSeparatorBounds and LastEntryPath, reused for every node.
+  Path firstScratch_;
+  Path lastScratch_;
+  std::vector<EntryShape> openScratch_;
 };
 
 }  // namespace
 
 int32_t CheckDatabaseStructure(EngineId id, StructureFindingSink sink, void* context,
-                               StructureCheckStats* stats) {
+                               StructureCheckStats* stats, StructureFindingSink noteSink) {
   IdEntry* entry = BoundIdEntryOf(id);
   if (entry == nullptr) {
     if (sink != nullptr) {
@@ -445,5 +683,16 @@ int32_t CheckDatabaseStructure(EngineId id, StructureFindingSink sink, void* con
     }
     return 1;
   }
-  return Checker(entry->file, sink, context).Run(stats);
+  // The check reads every block, level by level along the sibling chains, which after a
+  // compaction run in block order: a read-only file is read ahead for its duration.
+  OpenFileRecord* file = entry->file;
+  const bool readAhead = (file->flags & (kFileReadOnly | kFileOldLayout)) == kFileReadOnly;
+  if (readAhead) {
+    file->flags |= kFileReadAhead;
+  }
+  const int32_t findings = Checker(file, sink, noteSink, context).Run(stats);
+  if (readAhead) {
+    file->flags &= static_cast<uint8_t>(~kFileReadAhead);
+  }
+  return findings;
 }

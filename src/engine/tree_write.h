@@ -44,12 +44,36 @@ bool GrowRoot(Cursor* cursor);
 int32_t AllocateNode(OpenFileRecord* file);
 // Unlinks node n from its siblings and puts it at the head of the free list.
 bool FreeNode(OpenFileRecord* file, int32_t n);
-// Enters node x in its parent under its separator path.
-bool InsertSeparator(OpenFileRecord* file, int32_t x);
+// Where the entries of a node went when InsertSeparator folded it into a neighbour instead
+// of entering it (block 0: it was entered): position p of the node is p + shift of block.
+struct FoldedInto {
+  int32_t block = 0;
+  int32_t shift = 0;
+};
+// Enters node x in its parent under its separator path. When that path is taken by a
+// neighbour because one of the two holds nothing but openers or nothing but closers, that
+// one is folded into the other (fold_nodes.cpp), which keeps the one entry; `folded`, when
+// given, says where x went if it was the one folded and freed.
+bool InsertSeparator(OpenFileRecord* file, int32_t x, FoldedInto* folded = nullptr);
+// Folds (fold_nodes.cpp). Whether node x's own entries are all openers whose directories go
+// on in its right sibling, which repeats x's content as its context prefix; whether they are
+// all closers that fit at the end of its left sibling. Blocks 1 and 2 never fold.
+bool OpenersFoldIntoRight(OpenFileRecord* file, int32_t x);
+bool ClosersFoldIntoLeft(OpenFileRecord* file, int32_t x);
+// The folds themselves: x is freed and ids in it continue where its entries went (the same
+// position of the right sibling; position p + shift of the left one, at its end). Separators
+// are left to the caller. REQUIRES: the matching test above holds.
+bool FoldOpenersIntoRight(OpenFileRecord* file, int32_t x);
+bool FoldClosersIntoLeft(OpenFileRecord* file, int32_t x, int32_t* shift);
 // The entry of node x in its parent: removed (nothing changes when there is none; false only
 // on damage), or pointed at block b (false when there is none or on damage).
 bool RemoveSeparator(OpenFileRecord* file, int32_t x);
 bool RepointSeparator(OpenFileRecord* file, int32_t x, int32_t b);
+// For a node x that begins with a closer: its entry just after the directory that closes
+// there, outside that directory, is removed (nothing changes when it is not there). A
+// deletion of the directory with upkeep off needs it: the level above lost only the entries
+// inside the directory.
+bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x);
 
 // Deletion (upkeep: the node's entry in its parent is removed before its first own entry
 // goes, and entered anew afterwards).
@@ -65,6 +89,9 @@ void RemoveTracking(OpenFileRecord* file, int32_t block, int32_t a, int32_t b);
 // Pointers scoped in block l whose directory no longer closes there move up to the highest
 // level that holds their directory's opener.
 void RescopePointers(OpenFileRecord* file, int32_t l);
+// Compaction cut the file before block `firstCut`: a current entry in a block from there on
+// is lost (kLostBlock). Scopes are left as they are.
+void LosePositionsFrom(OpenFileRecord* file, int32_t firstCut);
 
 // Whether an insertion can get the blocks it may need (splits at every level and a new
 // root); when not, the caller runs the allocation retry before it searches.

@@ -1,3 +1,5 @@
+// The storage engine (zuz_engine), which uses only the file layer.
+//
 // The VORM engine's exported operations: one B-tree over 1024-byte blocks of one database
 // file, with a hierarchical key space.
 //
@@ -10,8 +12,8 @@
 // index one process-wide table. An id is free, unbound, the owner of an open database (the
 // id it was opened or created through), or a pointer into a directory of a database that
 // another id owns. Key paths are counted strings of key components, each itself a counted
-// string of 1 to 63 bytes; they are read relative to the scope of the id (the whole tree
-// for an owner, the inside of one directory for a pointer).
+// string of 1 to 63 bytes (62 for a directory's); they are read relative to the scope of the
+// id (the whole tree for an owner, the inside of one directory for a pointer).
 //
 // Conventions: operations return a result code (OSErr, 0 success) or a flag; data comes
 // back through out-parameters; nothing throws. Conditions that cannot be returned are told
@@ -46,6 +48,7 @@ enum : uint8_t {
   kFileAsync = 0x04,       // asynchronous transfers: taken from the open's out byte; clear
   kFileMergeShort = 0x08,  // a merge forced by a failed allocation freed fewer than 16 blocks
   kFileOldLayout = 0x10,   // 512-byte blocks, converted on reading; never written
+  kFileReadAhead = 0x20,   // read-only, being walked in block order: misses read ahead
 };
 
 // Supplied by the caller to LocalOpen or LocalCreate and kept alive, unmoved, until
@@ -150,7 +153,9 @@ bool LocalNext(EngineId id, uint8_t* key, void* value, int32_t* length);
 // The same towards the start of the directory; false at its start.
 bool LocalPrev(EngineId id, uint8_t* key, void* value, int32_t* length);
 // Makes `pointerId` a pointer to the directory `keyPath` (relative to the scope of `id`).
-// False when there is no such directory.
+// False when there is no such directory. The pointer makers (also LocalPutPtr) refuse an
+// owner in the pointer's place (false or nothing done; nothing changes): its database stays
+// open.
 bool LocalGetPtr(EngineId id, const uint8_t* keyPath, EngineId pointerId);
 // Makes `pointerId` a pointer to the directory that encloses the current end of `id` (after
 // a lookup of a directory: that directory).

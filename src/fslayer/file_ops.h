@@ -1,3 +1,6 @@
+// The file layer (zuz_fslayer), the lowest library: counted strings, character tables, files,
+// paths, shortcuts and result codes over the platform; it uses no other library of the tool.
+//
 // File operations on files named by file specs, and on open files by handle. Every outcome
 // is a result code of result_codes.h; nothing shows a message. The layer keeps no table of
 // open files: a caller owns each handle it receives and closes it with OSClose.

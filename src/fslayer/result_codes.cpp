@@ -19,6 +19,9 @@ const char* ResultCodeMeaning(int code) {
     case kErrExtendFailed: return "a new database file could not be extended";
     case kErrNotDatabase: return "a file is not a database";
     case kErrBadVersion: return "a database file has an unsupported version";
+    case kErrVerifyReference: return "a file reference names a file missing from the folder";
+    case kErrVerifyOptions: return "a solution file does not hold the options chosen";
+    case kErrVerifyRuntime: return "a runtime file is missing, incomplete or wrongly stamped";
     default: return nullptr;
   }
 }

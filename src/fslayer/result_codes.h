@@ -25,6 +25,10 @@ enum : OSErr {
   kErrExtendFailed = 10002,  // a new database could not be extended for its first blocks
   kErrNotDatabase = 10021,
   kErrBadVersion = 10022,
+  // Findings of the build's verification phase (besides 10001 for a damaged database).
+  kErrVerifyReference = 10040,  // a rewritten file reference names no file of the folder
+  kErrVerifyOptions = 10041,    // the options record under [2, 77] is not the one chosen
+  kErrVerifyRuntime = 10042,    // a runtime file is missing, incomplete or wrongly stamped
 };
 
 // Conditions told to the engine's failure hook only.

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "log/exclusive_create.h"
-#include "log/program_folder.h"
 #include "log/time_of_day.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
-#include "shell/user_message.h"
+#include "services/program_folder.h"
+#include "services/user_message.h"
 
 namespace {
 

@@ -1,3 +1,6 @@
+// The log (zuz_log): the error log; it uses the services, the string table and the file
+// layer.
+//
 // The error log: "Error Log.txt" (string 41) in the tool's own folder, made anew by every
 // run. Bytes in the Windows character set; every entry is written as
 //   CR LF, "HH:MM:SS.mmm" (local time of day), TAB, the entry's text, CR LF
@@ -24,10 +27,8 @@ struct ErrorLogState {
   // Set by the first StopErrorLog, so that a log whose stop line could not be written or
   // closed is not stopped, and its notice not shown, a second time at shutdown.
   uint8_t stopped = 0;
-  // What tests substitute: the clock of the time stamps and the tool's folder (empty: the
-  // program's own).
+  // What tests substitute: the clock of the time stamps.
   TimeOfDaySource timeSource = nullptr;
-  char programFolderOverride[kPathBufferSize] = {};
 };
 
 ErrorLogState& ErrorLog();

@@ -1,7 +1,7 @@
 #include "shell/engine_hooks.h"
 
+#include "builder/build_driver.h"
 #include "engine/vorm.h"
-#include "solution/build_driver.h"
 
 namespace {
 

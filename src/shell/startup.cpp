@@ -2,15 +2,17 @@
 
 #include <cstring>
 
+#include "builder/build_driver.h"
 #include "engine/vorm.h"
 #include "fslayer/file_ops.h"
 #include "log/error_log.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
+#include "services/user_message.h"
 #include "shell/engine_hooks.h"
-#include "shell/settings.h"
+#include "shell/read_settings.h"
 #include "shell/system_support.h"
-#include "shell/user_message.h"
+#include "solution/build_hand_off.h"
 #include "solution/solution_state.h"
 
 namespace {
@@ -46,6 +48,11 @@ bool InitApplication(void* instance, const CommandLine& commandLine) {
   shell.commandLine = commandLine;
   shell.progressDialog = nullptr;
   InstallEngineHooks();
+  // The options file read from the command line below may start a build.
+  BuildHandOff build;
+  build.finishSolution = FinishSolution;
+  build.showBuildError = ShowBuildError;
+  SetBuildHandOff(build);
   Solution().location.directory[0] = 0;
 
   StartComponentLibrary();  // shortcut resolution needs it

@@ -1,7 +1,10 @@
+// The shell (zuz_shell), on top of every library: start-up, the command-line intake, shutdown
+// and the two programs; the Windows program also links the wizard.
+//
 // Start-up and shutdown of the whole program, and the command-line intake.
 #pragma once
 
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
 
 // Starts every layer in order and takes the command line. False when the program must end
 // at once (an old system, or a layer that did not start); nothing is undone then.

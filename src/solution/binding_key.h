@@ -13,3 +13,7 @@ inline constexpr uint8_t kBindingKeySeed = 0xA5;
 // Writes the solution's binding key (converted to the engine set), encoded, and its check
 // sum into bytes 2 to 37 of the options record.
 void EncodeBindingKey();
+// The key that `record` (an options record) carries, decoded back into the Windows character
+// set as a counted string (at most 31 characters). False, with an empty key, when its length
+// is out of range or its check sum does not match the stored bytes.
+bool DecodeBindingKey(const uint8_t* record, uint8_t* key);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fslayer/char_tables.h"
-#include "solution/build_driver.h"
+#include "solution/build_hand_off.h"
 #include "solution/solution_name.h"
 
 SolutionFileEntry* LockEntries() {
@@ -92,7 +92,7 @@ OSErr GrowAndFill(const char* path) {
 
 OSErr AddSolutionFile(void* owner, const char* path) {
   if (std::strlen(path) > static_cast<size_t>(kMaxSolutionPathLength)) {
-    ShowBuildError(owner, kErrBadName);
+    HandOffBuildError(owner, kErrBadName);
     return kErrBadName;
   }
   return GrowAndFill(path);

@@ -10,7 +10,11 @@
 // made is simply not written, and a failed line does not stop the lines after it.
 void WriteOptionsFile();
 // Reads the file at `path` into the description, line by line in file order; `owner` is the
-// window to report to (null at start-up). A file that cannot be opened reads as empty.
+// window to report to (null at start-up). A file that cannot be opened reads as empty; a
+// UTF-8 byte-order mark at its start is passed over. A file line whose file cannot be used
+// is skipped together with the "Renamed File" line after it. With the auto option on, the
+// build starts only when the start check of unattended_start.h passes; otherwise the start
+// is refused (startRefused) and nothing is created.
 void ReadOptionsFile(void* owner, const char* path);
 // Looks `name` (counted, engine set) up among the primary file's scripts, without regard to
 // case, and puts the script's id into `id` (8 bytes; empty when not found).

@@ -48,24 +48,61 @@ void TakeByte(OptionsLineSplitter* s, uint8_t byte) {
   }
 }
 
+void FeedByte(OptionsLineSplitter* s, uint8_t byte, OptionsLineHandler handler, void* context) {
+  if (byte == '\n') {
+    EndLine(s, handler, context);
+  } else {
+    TakeByte(s, byte);
+  }
+}
+
+constexpr uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+
+// The bytes of a mark that began but did not go on are text after all.
+void GiveBackMarkBytes(OptionsLineSplitter* s, OptionsLineHandler handler, void* context) {
+  const int32_t matched = s->markMatched;
+  s->markMatched = 0;
+  s->pastMark = true;
+  for (int32_t i = 0; i < matched; ++i) {
+    FeedByte(s, kByteOrderMark[i], handler, context);
+  }
+}
+
+// True when the byte belongs to a byte-order mark at the start of the file and is dropped.
+bool TakeMarkByte(OptionsLineSplitter* s, uint8_t byte, OptionsLineHandler handler, void* context) {
+  if (s->pastMark) {
+    return false;
+  }
+  if (byte == kByteOrderMark[s->markMatched]) {
+    if (++s->markMatched == static_cast<int32_t>(sizeof kByteOrderMark)) {
+      s->markMatched = 0;
+      s->pastMark = true;
+    }
+    return true;
+  }
+  GiveBackMarkBytes(s, handler, context);
+  return false;
+}
+
 }  // namespace
 
 void StartOptionsLines(OptionsLineSplitter* splitter) {
   ResetLine(splitter);
+  splitter->markMatched = 0;
+  splitter->pastMark = false;
 }
 
 void FeedOptionsBytes(OptionsLineSplitter* splitter, const uint8_t* bytes, int32_t count,
                       OptionsLineHandler handler, void* context) {
   for (int32_t i = 0; i < count; ++i) {
-    if (bytes[i] == '\n') {
-      EndLine(splitter, handler, context);
-    } else {
-      TakeByte(splitter, bytes[i]);
+    if (!TakeMarkByte(splitter, bytes[i], handler, context)) {
+      FeedByte(splitter, bytes[i], handler, context);
     }
   }
 }
 
 void FinishOptionsLines(OptionsLineSplitter* splitter, OptionsLineHandler handler, void* context) {
+  GiveBackMarkBytes(splitter, handler, context);
   if (splitter->lineStarted) {
     EndLine(splitter, handler, context);
   }

@@ -1,7 +1,8 @@
 // Splitting an options file into lines of key, "=" and value, block by block. A line ends
 // at a line feed (a carriage return just before it is dropped) or at the end of the file.
 // The key is what comes before the first "="; everything after it, further "=" included,
-// is the value. A line without "=" yields nothing.
+// is the value. A line without "=" yields nothing. A UTF-8 byte-order mark (EF BB BF) at the
+// very start of the file is no part of the first key.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,8 @@ struct OptionsLineSplitter {
   bool lastWasReturn = false;  // the last byte seen on this line was a carriage return
   bool returnKept = false;     // ... and it was kept in the key or value
   bool lineStarted = false;
+  int32_t markMatched = 0;  // bytes of a byte-order mark seen at the start of the file
+  bool pastMark = false;    // the start of the file has been looked at
 };
 
 void StartOptionsLines(OptionsLineSplitter* splitter);

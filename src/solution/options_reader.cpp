@@ -5,15 +5,18 @@
 #include "fslayer/compare_text.h"
 #include "fslayer/counted_string.h"
 #include "fslayer/file_ops.h"
-#include "shell/database_checks.h"
-#include "solution/build_driver.h"
+#include "services/full_path.h"
+#include "solution/build_hand_off.h"
+#include "solution/database_checks.h"
 #include "solution/file_list.h"
+#include "solution/input_refusal.h"
 #include "solution/options_file.h"
 #include "solution/options_lines.h"
 #include "solution/safe_file_name.h"
 #include "solution/solution_extension.h"
 #include "solution/solution_name.h"
 #include "solution/solution_state.h"
+#include "solution/unattended_start.h"
 
 namespace {
 
@@ -21,6 +24,12 @@ constexpr int32_t kReadBlock = 8192;
 
 struct ReadContext {
   void* owner;
+  // The entry the last file line stands for: the file it appended, or the entry that already
+  // named its file; -1 after a line whose file was skipped, so that the "Renamed File" line
+  // after it goes nowhere rather than to another file. Before any file line, the last file
+  // already in the list.
+  int32_t lastFileIndex;
+  OptionsFindings findings;
 };
 
 bool KeyIs(const OptionsLine& line, const char* key) {
@@ -42,30 +51,64 @@ bool OptionOn(const char* value) {
 
 // Our limits for values longer than their fields: a name is cut to what its field holds
 // (names carry no path, so a cut name is still a name in the chosen location); a location
-// that does not fit is refused and the location stays as it was, since a cut path would
-// name another folder.
+// that does not fit is refused, since a cut path would name another folder: the location
+// stays as it was, and an unattended build does not start.
 constexpr size_t kMaxRenamedName = 254;
 constexpr size_t kMaxSolutionName = 255;
 constexpr size_t kMaxLocation = kPathBufferSize - 2;  // 258, and the separator after it
 
-void TakePrimaryFile(const char* path) {
-  if (IsInSolution(path) || !CheckDatabaseFile(path)) {
+void SkipFileLine(ReadContext* context, const char* value, const InputRefusal& refusal,
+                  SkippedLineMessage message) {
+  RememberSkippedLine(&context->findings, value, refusal, message);
+  context->lastFileIndex = -1;
+}
+
+// "Primary File" and "Secondary File". The path is made full first, so that a file the
+// command line named in another form is found in the list and not taken twice.
+void TakeFileLine(ReadContext* context, const char* value, bool primary) {
+  char path[kPathBufferSize];
+  if (std::strlen(value) >= kPathBufferSize || !MakeFullPath(value, path)) {
+    InputRefusal refusal = RefusalForCode(kErrBadName);
+    if (value[0] == 0) {
+      refusal = InputRefusal{};
+      refusal.reason = RefusalReason::kMissing;
+    }
+    SkipFileLine(context, value, refusal, SkippedLineMessage::kCannotOpen);
     return;
   }
-  if (AppendSolutionFile(path) == kNoErr) {
-    SetPrimaryFile(Solution().fileCount - 1);
+  const int32_t existing = FindInSolution(path);
+  if (existing >= 0) {
+    context->lastFileIndex = existing;
+    return;
+  }
+  InputRefusal refusal;
+  if (!ExamineDatabaseFile(path, &refusal)) {
+    const bool missing = refusal.reason == RefusalReason::kMissing;
+    SkipFileLine(context, value, refusal,
+                 missing ? SkippedLineMessage::kCannotOpen : SkippedLineMessage::kNone);
+    return;
+  }
+  // The primary file has no length limit; a secondary one has AddSolutionFile's, whose
+  // message waits with the others until the file has been read.
+  if (!primary && std::strlen(path) > static_cast<size_t>(kMaxSolutionPathLength)) {
+    SkipFileLine(context, value, RefusalForCode(kErrBadName), SkippedLineMessage::kPathTooLong);
+    return;
+  }
+  const OSErr added = primary ? AppendSolutionFile(path) : AddSolutionFile(context->owner, path);
+  if (added != kNoErr) {
+    SkipFileLine(context, value, RefusalForCode(added), SkippedLineMessage::kNone);
+    return;
+  }
+  context->lastFileIndex = Solution().fileCount - 1;
+  if (primary) {
+    SetPrimaryFile(context->lastFileIndex);
   }
 }
 
-void TakeSecondaryFile(void* owner, const char* path) {
-  if (!IsInSolution(path) && CheckDatabaseFile(path)) {
-    AddSolutionFile(owner, path);
-  }
-}
-
-void TakeRenamedName(const char* value) {
+void TakeRenamedName(ReadContext* context, const char* value) {
   SolutionDescription& s = Solution();
-  if (s.fileCount == 0) {
+  const int32_t index = context->lastFileIndex;
+  if (index < 0 || index >= s.fileCount) {
     return;
   }
   char name[kMaxOptionsValue + 1];
@@ -73,7 +116,7 @@ void TakeRenamedName(const char* value) {
   name[kMaxRenamedName] = 0;
   MakeSafeFileName(name, kMaxRenamedName + 1);
   RenamedName* names = LockRenamedNames();
-  StoreCountedField(names[s.fileCount - 1].text, static_cast<int32_t>(kMaxRenamedName),
+  StoreCountedField(names[index].text, static_cast<int32_t>(kMaxRenamedName),
                     reinterpret_cast<const uint8_t*>(name), static_cast<int32_t>(std::strlen(name)),
                     true);
   UnlockRenamedNames();
@@ -126,32 +169,51 @@ void TakeScript(const char* value, uint8_t* id) {
   FindScriptByName(name, id);
 }
 
+// A name of blanks only counts as none, as the primary file page treats it.
 void TakeMenuName(const char* value) {
   uint8_t* menu = ScriptsMenuName();
   size_t length = std::strlen(value);
   if (length > kMenuNameCapacity) {
     length = kMenuNameCapacity;
   }
+  if (std::strspn(value, " ") >= length) {
+    length = 0;
+  }
   std::memset(menu, 0, 1 + kMenuNameCapacity);
   OSToEngineChars(value, menu + 1, static_cast<int32_t>(length));
   menu[0] = static_cast<uint8_t>(length);
 }
 
+// An extension is no file name of its own ("x.CON" names no device), so only the characters
+// a name cannot hold are replaced.
 void TakeExtension(const char* value) {
   char extension[kMaxOptionsValue + 1];
   std::strcpy(extension, value);
-  MakeSafeFileName(extension, sizeof extension);
+  for (char* p = extension; *p != 0; ++p) {
+    if (IsForbiddenNameChar(*p)) {
+      *p = '_';
+    }
+  }
   SetSolutionExtension(extension);
 }
 
-void TakeLocation(const char* value) {
+// An empty value sets nothing: the location keeps its default (the primary file's folder);
+// a lone separator would name the file-system root. A value that does not fit is refused, since
+// a cut path would name another folder; the refusal stands unless a later line sets one.
+void TakeLocation(ReadContext* context, const char* value) {
   SolutionDescription& s = Solution();
   const size_t length = std::strlen(value);
-  if (length > kMaxLocation) {
+  if (length == 0) {
     return;
   }
+  if (length > kMaxLocation) {
+    context->findings.locationRefused = true;
+    CopyCut(context->findings.refusedLocation, sizeof context->findings.refusedLocation, value);
+    return;
+  }
+  context->findings.locationRefused = false;
   std::memcpy(s.location.directory, value, length + 1);
-  if (length == 0 || value[length - 1] != kPathSeparator) {
+  if (value[length - 1] != kPathSeparator) {
     s.location.directory[length] = kPathSeparator;
     s.location.directory[length + 1] = 0;
   }
@@ -161,15 +223,15 @@ void TakeLocation(const char* value) {
 }
 
 void ActOnLine(void* context, const OptionsLine& line) {
-  void* owner = static_cast<ReadContext*>(context)->owner;
+  ReadContext* read = static_cast<ReadContext*>(context);
   SolutionDescription& s = Solution();
   const char* value = line.value;
   if (KeyIs(line, "Primary File")) {
-    TakePrimaryFile(value);
+    TakeFileLine(read, value, true);
   } else if (KeyIs(line, "Secondary File")) {
-    TakeSecondaryFile(owner, value);
+    TakeFileLine(read, value, false);
   } else if (KeyIs(line, "Renamed File")) {
-    TakeRenamedName(value);
+    TakeRenamedName(read, value);
   } else if (KeyIs(line, "Solution Name")) {
     TakeSolutionName(value);
   } else if (KeyIs(line, "Binding Key")) {
@@ -191,18 +253,47 @@ void ActOnLine(void* context, const OptionsLine& line) {
   } else if (KeyIs(line, "Extension")) {
     TakeExtension(value);
   } else if (KeyIs(line, "Solution Location")) {
-    TakeLocation(value);
+    TakeLocation(read, value);
   }
   // Every other key, "Version" among them, is passed over.
+}
+
+// After the last line. With the auto option on the build starts only when the start check
+// finds nothing missing; a refused start creates nothing, and a start already refused by the
+// command line stays refused.
+void FinishReading(ReadContext* context) {
+  SolutionDescription& s = Solution();
+  if (AboutScriptId()[0] != 0 || HelpScriptId()[0] != 0 || ScriptsMenuName()[0] != 0) {
+    s.customMenus = 1;
+  }
+  if (!s.autoBuild) {
+    ShowSkippedLineMessages(context->owner, context->findings);
+    return;
+  }
+  if (CheckUnattendedStart(context->owner, context->findings) && !s.startRefused) {
+    s.unattendedBuildResult = HandOffBuild(context->owner);
+    return;
+  }
+  s.startRefused = 1;
+  s.unattendedBuildResult = kFinishFailed;
 }
 
 }  // namespace
 
 void ReadOptionsFile(void* owner, const char* path) {
   uint8_t* buffer = new (std::nothrow) uint8_t[kReadBlock];
-  if (buffer == nullptr) {
+  // The splitter holds a whole line (over a kilobyte) and the context the skipped lines;
+  // they live on the heap with the buffer.
+  OptionsLineSplitter* splitter = new (std::nothrow) OptionsLineSplitter;
+  ReadContext* context = new (std::nothrow) ReadContext;
+  if (buffer == nullptr || splitter == nullptr || context == nullptr) {
+    delete context;
+    delete splitter;
+    delete[] buffer;
     return;
   }
+  context->owner = owner;
+  context->lastFileIndex = Solution().fileCount - 1;
   FileSpec spec = {};
   OSHandle file = kInvalidHandle;
   bool opened = false;
@@ -212,39 +303,23 @@ void ReadOptionsFile(void* owner, const char* path) {
     MakeFileEntry(path, &spec);
     opened = OSOpen(&spec, &file, kOpenReadOnly) == kNoErr;
   }
-  ReadContext context{owner};
-  // The splitter holds a whole line (over a kilobyte); it lives on the heap with the buffer.
-  OptionsLineSplitter* splitter = new (std::nothrow) OptionsLineSplitter;
-  if (splitter == nullptr) {
-    delete[] buffer;
-    if (opened) {
-      OSClose(file);
-    }
-    return;
-  }
   StartOptionsLines(splitter);
   while (opened) {
     int32_t count = kReadBlock;
     const OSErr result = OSRead(file, buffer, &count, -1);
     if (count > 0) {
-      FeedOptionsBytes(splitter, buffer, count, ActOnLine, &context);
+      FeedOptionsBytes(splitter, buffer, count, ActOnLine, context);
     }
     if (result != kNoErr) {
       break;  // -39 with the last, shorter block, or a failure that ends the reading
     }
   }
-  FinishOptionsLines(splitter, ActOnLine, &context);
-
-  SolutionDescription& s = Solution();
-  if (AboutScriptId()[0] != 0 || HelpScriptId()[0] != 0 || ScriptsMenuName()[0] != 0) {
-    s.customMenus = 1;
-  }
-  if (s.autoBuild) {
-    s.unattendedBuildResult = FinishSolution(owner);
-  }
-  delete splitter;
-  delete[] buffer;
+  FinishOptionsLines(splitter, ActOnLine, context);
   if (opened) {
     OSClose(file);
   }
+  FinishReading(context);
+  delete context;
+  delete splitter;
+  delete[] buffer;
 }

@@ -2,7 +2,7 @@
 
 #include "fslayer/char_tables.h"
 #include "fslayer/file_ops.h"
-#include "log/program_folder.h"
+#include "services/program_folder.h"
 #include "solution/file_list.h"
 #include "solution/options_file.h"
 #include "solution/solution_state.h"
@@ -65,9 +65,11 @@ void WriteFileLines(OSHandle file) {
   const int32_t primary = s.primaryIndex >= 0 && s.primaryIndex < s.fileCount ? s.primaryIndex : 0;
   const SolutionFileEntry* entries = LockEntries();
   const RenamedName* names = LockRenamedNames();
+  // Renamed names stay in the description while renaming is off; written then, they would
+  // switch it on again when the file is read back.
   auto writeFile = [&](const char* key, int32_t index) {
     WriteFilePath(file, key, entries[index]);
-    if (names[index].text[0] != 0) {
+    if (s.renameFiles != 0 && names[index].text[0] != 0) {
       WriteCounted(file, "Renamed File", names[index].text);
     }
   };

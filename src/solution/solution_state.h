@@ -1,3 +1,7 @@
+// The solution library (zuz_solution): the description below, the naming rule, the options
+// file and the checks on inputs; it uses the services, the string table, the engine and the
+// file layer, and reaches the build only through build_hand_off.h.
+//
 // The solution description: the one in-memory record of the solution being gathered, from
 // start-up to the end of the process. Start-up gives it its defaults, the wizard pages and
 // the options file edit it, the builder reads it.
@@ -68,6 +72,10 @@ struct SolutionDescription {
 
   // What FinishSolution answered when an options file started a build; 0 also when none ran.
   int16_t unattendedBuildResult = 0;
+  // 1 once the start was refused: a command-line argument that cannot be used, or, with the
+  // auto option on, an options file whose files, location or file list cannot be built.
+  // No unattended build runs then, and nothing is created.
+  uint8_t startRefused = 0;
 };
 
 SolutionDescription& Solution();

@@ -5,7 +5,7 @@
 
 #include "resources/resource.h"
 #include "resources/strings.h"
-#include "shell/user_message.h"
+#include "services/user_message.h"
 #include "solution/safe_file_name.h"
 #include "solution/solution_extension.h"
 #include "solution/solution_state.h"

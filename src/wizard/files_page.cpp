@@ -5,8 +5,8 @@
 
 #include "fslayer/compare_text.h"
 #include "resources/resource.h"
-#include "shell/database_checks.h"
-#include "shell/path_arguments.h"
+#include "services/path_arguments.h"
+#include "solution/database_checks.h"
 #include "solution/file_list.h"
 #include "solution/naming_rule.h"
 #include "solution/options_file.h"

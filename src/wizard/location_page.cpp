@@ -2,10 +2,10 @@
 // and runs the build; a failed build brings the wizard back on this page.
 #include <cstring>
 
+#include "builder/build_driver.h"
 #include "fslayer/paths.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
-#include "solution/build_driver.h"
 #include "solution/file_list.h"
 #include "solution/options_file.h"
 #include "solution/solution_name.h"

@@ -1,3 +1,6 @@
+// The wizard's pages (zuz_wizard), free of the platform: they use the builder and the
+// libraries below it (solution description, log, services, string table, engine, file layer).
+//
 // The events every page receives and the one entry point that hands them to the page's
 // logic. The platform turns its notifications into these and stops there.
 #pragma once

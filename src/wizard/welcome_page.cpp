@@ -1,8 +1,8 @@
 // Welcome page (200): its one choice, skipping itself on later starts, is the tool's only
 // kept setting.
 #include "resources/resource.h"
-#include "shell/settings.h"
-#include "shell/shell_state.h"
+#include "services/settings.h"
+#include "services/shell_state.h"
 #include "wizard/page_handlers.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The build driver's small pieces: temporary names, the progress bar's arithmetic, the
-// wait over a clock that wraps, the error message, the native cancel by SIGINT, and a copy
+// wait over a clock that wraps, the error message, the native cancel by signals, and a copy
 // of a database whose size is an exact multiple of the copy block.
 #include <csignal>
 #ifndef _WIN32
@@ -7,16 +7,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #endif
 
 #include "build_steps_env.h"
 #include "builder/build_clock.h"
+#include "builder/build_driver.h"
 #include "builder/build_progress.h"
 #include "builder/cancel_check.h"
 #include "builder/copy_phase.h"
 #include "builder/runtime_writer.h"
-#include "shell/user_message.h"
-#include "solution/build_driver.h"
+#include "services/user_message.h"
 
 namespace {
 
@@ -90,13 +91,36 @@ TEST_F(BuildDriver, TheErrorMessageGivesPhaseCodeAndMeaning) {
 }
 
 #ifndef _WIN32
-TEST_F(BuildDriver, ASigintCancelsOnce) {
+// Ctrl+C, kill or timeout, and a terminal that goes away all cancel the build.
+TEST_F(BuildDriver, EachStopSignalCancelsOnce) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    ArmCancelCheck();
+    EXPECT_FALSE(CancelRequested());
+    std::raise(signal);
+    EXPECT_TRUE(CancelRequested());
+    EXPECT_FALSE(CancelRequested()) << "answered once, like an Escape taken from the queue";
+    DisarmCancelCheck();
+  }
+}
+
+// A signal the process was started ignoring (nohup, a background job) stays ignored during
+// the build, and each signal's own action is back once the build is over.
+TEST_F(BuildDriver, TheSignalsActionsAreKeptAndPutBack) {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction saved;
+  ASSERT_EQ(sigaction(SIGHUP, &ignore, &saved), 0);
   ArmCancelCheck();
+  std::raise(SIGHUP);
   EXPECT_FALSE(CancelRequested());
-  std::raise(SIGINT);
-  EXPECT_TRUE(CancelRequested());
-  EXPECT_FALSE(CancelRequested()) << "answered once, like an Escape taken from the queue";
   DisarmCancelCheck();
+  struct sigaction after;
+  sigaction(SIGHUP, &saved, &after);
+  EXPECT_EQ(after.sa_handler, SIG_IGN);
+  sigaction(SIGTERM, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_DFL);
 }
 
 // An Escape typed on a terminal standard input (here the far end of a pseudo-terminal that

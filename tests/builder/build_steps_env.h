@@ -8,40 +8,36 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "builder/build_state.h"
+#include "common/file_bytes.h"
+#include "common/key_path.h"
+#include "common/scratch_folder.h"
+#include "common/test_database.h"
 #include "engine/vorm.h"
 #include "fslayer/char_tables.h"
 #include "fslayer/counted_string.h"
 #include "fslayer/file_ops.h"
 #include "log/error_log.h"
-#include "log/program_folder.h"
+#include "services/program_folder.h"
 #include "solution/file_list.h"
 #include "solution/solution_state.h"
-
-// Key paths from lists: numbers are one-byte components, texts their bytes.
-struct StepKey {
-  StepKey(int value) : bytes(1, static_cast<char>(value)) {}  // NOLINT
-  StepKey(const char* text) : bytes(text) {}                  // NOLINT
-  StepKey(std::string text) : bytes(std::move(text)) {}       // NOLINT
-  std::string bytes;
-};
 
 class BuildStepTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("zuz-steps-") + info->test_suite_name() + "-" + info->name());
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-    std::filesystem::create_directories(dir_);
+    scratch_ = std::make_unique<ScratchFolder>(std::string("steps-") + info->test_suite_name() +
+                                               "-" + info->name());
+    dir_ = scratch_->path();
+    ASSERT_FALSE(dir_.empty()) << "no scratch folder could be made";
     folder_ = dir_.string() + kPathSeparator;
     OSInitSupport(nullptr, nullptr);
-    ASSERT_TRUE(InitCachePart1() && InitVORM(40) && InitCachePart2());
+    ASSERT_TRUE(StartTestEngine(40));
     Solution() = SolutionDescription{};
     SetSolutionDefaults();
     ASSERT_TRUE(AllocateFileList());
@@ -56,11 +52,9 @@ class BuildStepTest : public ::testing::Test {
     StopErrorLog(true, &log.spec, &log.reference);
     SetProgramFolderForTesting(nullptr);
     DisposeSolution();
-    DisposeVORM();
-    DisposeCache();
+    StopTestEngine();
     OSStopSupport();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    scratch_.reset();
   }
 
   // A new database "Test.qb5" in the folder, open for writing through Db().
@@ -79,25 +73,13 @@ class BuildStepTest : public ::testing::Test {
   }
   EngineId Db() const { return db_; }
 
-  static std::string Path(const std::vector<StepKey>& parts) {
-    std::string path(1, '\0');
-    for (const StepKey& part : parts) {
-      path += static_cast<char>(part.bytes.size());
-      path += part.bytes;
-    }
-    path[0] = static_cast<char>(path.size() - 1);
-    return path;
-  }
-  static const uint8_t* Bytes(const std::string& s) {
-    return reinterpret_cast<const uint8_t*>(s.data());
-  }
-  void Put(const std::vector<StepKey>& parts, const std::string& raw) {
-    const std::string path = Path(parts);
+  void Put(const std::vector<KeyPart>& parts, const std::string& raw) {
+    const std::string path = MakeKeyPath(parts);
     const int32_t length = static_cast<int32_t>(raw.size());
-    LocalPut(db_, Bytes(path), raw.data(), &length);
+    LocalPut(db_, KeyBytes(path), raw.data(), &length);
   }
-  void PutBig(const std::vector<StepKey>& parts, const std::string& raw) {
-    const std::string path = Path(parts);
+  void PutBig(const std::vector<KeyPart>& parts, const std::string& raw) {
+    const std::string path = MakeKeyPath(parts);
     BigValueRequest request;
     request.kind = kBigGlobalBlock;
     request.forceChunks = 1;
@@ -105,27 +87,27 @@ class BuildStepTest : public ::testing::Test {
     std::memcpy(MemLock(request.memory), raw.data(), raw.size());
     MemUnlock(request.memory);
     request.id = db_;
-    request.keyPath = Bytes(path);
+    request.keyPath = KeyBytes(path);
     request.length = static_cast<int32_t>(raw.size());
     LocalBigPut(&request);
     BigBufferFree(&request);
   }
-  std::optional<std::string> Get(const std::vector<StepKey>& parts) const {
-    const std::string path = Path(parts);
+  std::optional<std::string> Get(const std::vector<KeyPart>& parts) const {
+    const std::string path = MakeKeyPath(parts);
     uint8_t value[1010];
     int32_t length = 0;
-    if (!LocalGet(db_, Bytes(path), value, &length) || (length == 0 && value[0] == 2)) {
+    if (!LocalGet(db_, KeyBytes(path), value, &length) || (length == 0 && value[0] == 2)) {
       return std::nullopt;
     }
     return std::string(reinterpret_cast<char*>(value), static_cast<size_t>(length));
   }
-  std::optional<std::string> GetBig(const std::vector<StepKey>& parts) const {
-    const std::string path = Path(parts);
+  std::optional<std::string> GetBig(const std::vector<KeyPart>& parts) const {
+    const std::string path = MakeKeyPath(parts);
     BigValueRequest request;
     request.kind = kBigGlobalBlock;
     request.trySingle = 1;
     request.id = db_;
-    request.keyPath = Bytes(path);
+    request.keyPath = KeyBytes(path);
     std::optional<std::string> result;
     if (LocalBigGet(&request)) {
       result = std::string(static_cast<const char*>(BigBufferLock(&request)),
@@ -135,23 +117,15 @@ class BuildStepTest : public ::testing::Test {
     BigBufferFree(&request);
     return result;
   }
-  bool Exists(const std::vector<StepKey>& parts) const {
-    const std::string path = Path(parts);
+  bool Exists(const std::vector<KeyPart>& parts) const {
+    const std::string path = MakeKeyPath(parts);
     uint8_t value[1010];
     int32_t length = 0;
-    return LocalGet(db_, Bytes(path), value, &length);
+    return LocalGet(db_, KeyBytes(path), value, &length);
   }
 
   // The log's text so far (the file is read while it stays open).
-  std::string LogText() const {
-    const std::filesystem::path path = dir_ / "Error Log.txt";
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    std::string text(error ? 0 : static_cast<size_t>(size), '\0');
-    std::ifstream(path, std::ios::binary)
-        .read(text.data(), static_cast<std::streamsize>(text.size()));
-    return text;
-  }
+  std::string LogText() const { return ReadWholeFile(dir_ / "Error Log.txt"); }
   static size_t Count(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -160,6 +134,7 @@ class BuildStepTest : public ::testing::Test {
     return n;
   }
 
+  std::unique_ptr<ScratchFolder> scratch_;
   std::filesystem::path dir_;
   std::string folder_;
   FileSpec spec_{};

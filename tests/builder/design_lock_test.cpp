@@ -44,7 +44,7 @@ TEST_F(DesignLock, ADatabaseWithNothingToLockGetsOnlyTheStartingCheck) {
 }
 
 TEST_F(DesignLock, DeletesTheStructureRecordsAndKeepsTheRest) {
-  for (const auto& path : std::vector<std::vector<StepKey>>{
+  for (const auto& path : std::vector<std::vector<KeyPart>>{
            {3, 0}, {4, 0}, {17, 0}, {23, 5, 0}, {23, 14, 0}, {33, 0}, {251, 0}}) {
     Put(path, "design");
   }
@@ -62,7 +62,7 @@ TEST_F(DesignLock, DeletesTheStructureRecordsAndKeepsTheRest) {
   Put({17, 3, 1}, "script list");
 
   ApplyDesignLock(Db());
-  for (const auto& path : std::vector<std::vector<StepKey>>{{3, 0},
+  for (const auto& path : std::vector<std::vector<KeyPart>>{{3, 0},
                                                             {4, 0},
                                                             {17, 0},
                                                             {23, 5, 0},
@@ -74,7 +74,7 @@ TEST_F(DesignLock, DeletesTheStructureRecordsAndKeepsTheRest) {
                                                             {3, 5, 2, 25},
                                                             {4, 5, 7, 3, 0},
                                                             {4, 5, 7, 10, 0}}) {
-    EXPECT_FALSE(Exists(path)) << Path(path).size();
+    EXPECT_FALSE(Exists(path)) << MakeKeyPath(path).size();
   }
   EXPECT_TRUE(Exists({3, 5, 2, 5}));
   EXPECT_TRUE(Exists({3, 5, 3, 5}));

@@ -32,7 +32,10 @@ OSErr FakeWrite(OSHandle handle, const void* buffer, int32_t count, int64_t) {
   ++world->writes;
   world->largestWrite = count > world->largestWrite ? count : world->largestWrite;
   if (name == world->failWriteOf) {
-    return kErrEndOfFile;
+    if (world->goodWritesBeforeFailure == 0) {
+      return kErrEndOfFile;
+    }
+    --world->goodWritesBeforeFailure;
   }
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   auto& file = world->files[name];
@@ -42,6 +45,18 @@ OSErr FakeWrite(OSHandle handle, const void* buffer, int32_t count, int64_t) {
 
 OSErr FakeClose(OSHandle) {
   return kNoErr;
+}
+
+OSErr FakeRemove(const FileSpec* spec) {
+  const std::string name = NameOf(spec);
+  world->removed.push_back(name);
+  world->files.erase(name);
+  return kNoErr;
+}
+
+void FakeLog(const uint8_t* fileName, int32_t number) {
+  world->logged.push_back(std::string(reinterpret_cast<const char*>(fileName + 1), fileName[0]) +
+                          "|" + std::to_string(number));
 }
 
 bool FakeFindPayload(int16_t resource, PayloadBytes* payload) {
@@ -68,7 +83,7 @@ bool FakeCancel() {
   return world->cancelAfterWrites >= 0 && world->writes >= world->cancelAfterWrites;
 }
 
-const PayloadFileOps kFakeOps = {FakeCreate, FakeOpen, FakeWrite, FakeClose};
+const PayloadFileOps kFakeOps = {FakeCreate, FakeOpen, FakeWrite, FakeClose, FakeRemove};
 
 }  // namespace
 
@@ -85,5 +100,6 @@ RuntimeWriterSetup FakeWriterSetup(const RuntimeStampValues* values, FileSpec* f
   setup.setPhase = FakeSetPhase;
   setup.setBuildProgress = FakeProgress;
   setup.cancelRequested = FakeCancel;
+  setup.logFileProblem = FakeLog;
   return setup;
 }

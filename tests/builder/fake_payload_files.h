@@ -15,11 +15,14 @@ struct FakePayloadWorld {
   std::vector<std::string> handles;                   // handle - 1 indexes the name
   std::vector<int16_t> phases;
   std::vector<int32_t> progressSteps;
-  std::string failCreateOf;    // a name whose create fails with -45
-  std::string failWriteOf;     // a name whose writes fail
-  int cancelAfterWrites = -1;  // the cancel check answers yes after that many writes
+  std::string failCreateOf;         // a name whose create fails with -45
+  std::string failWriteOf;          // a name whose writes fail
+  int goodWritesBeforeFailure = 0;  // writes of failWriteOf that succeed before they fail
+  int cancelAfterWrites = -1;       // the cancel check answers yes after that many writes
   int writes = 0;
   int32_t largestWrite = 0;
+  std::vector<std::string> removed;
+  std::vector<std::string> logged;  // "name|string number", as the writer logged them
 };
 
 // Installs `world` as the one the hooks below reach; tests create one per case.

@@ -1,6 +1,12 @@
 // The writer with the File system layer's operations and the program's own payloads.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -86,5 +92,56 @@ TEST(RuntimeFiles, AFileThatCannotBeCreatedEndsThePhaseOnlyWhereItShould) {
   EXPECT_TRUE(std::filesystem::exists(second.Path("QBRLAYOT.DLL")));
   EXPECT_FALSE(std::filesystem::exists(second.Path("ZRTL70.DLL")));
 }
+
+#ifndef _WIN32
+// The file-size limit stands in for a disk that fills up while resource 15 is written: the
+// limit is set when its phase begins and lifted when the next one does.
+struct rlimit savedFileSizeLimit;
+std::vector<std::string> loggedProblems;
+
+void LimitFileSizeInPhase18(int16_t phase) {
+  struct rlimit limit = savedFileSizeLimit;
+  if (phase == 18) {
+    limit.rlim_cur = 16;
+  }
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void KeepLoggedProblem(const uint8_t* fileName, int32_t number) {
+  loggedProblems.push_back(std::string(reinterpret_cast<const char*>(fileName + 1), fileName[0]) +
+                           "|" + std::to_string(number));
+}
+
+TEST(RuntimeFiles, APayloadCutShortByAFailedWriteIsDeletedAndLogged) {
+  if (PayloadOf(1).empty()) {
+    GTEST_SKIP() << "this build links no payloads";
+  }
+  ASSERT_GT(PayloadOf(15).size(), 16u);
+  RuntimeTestFolder folder("cut-short");
+  RuntimeStampValues values = SalesSolutionValues();
+  FileSpec spec = folder.Spec();
+  RuntimeWriterSetup setup;
+  setup.values = &values;
+  setup.folderSpec = &spec;
+  setup.files = StandardPayloadFileOps();
+  setup.setPhase = LimitFileSizeInPhase18;
+  setup.logFileProblem = KeepLoggedProblem;
+  loggedProblems.clear();
+  getrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const OSErr result = WriteRuntimeEngine(&setup);
+  setrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
+  std::signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_EQ(result, kNoErr);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("ZRTL70.DLL")));
+  EXPECT_EQ(loggedProblems, std::vector<std::string>{"ZRTL70.DLL|56"});
+  for (int16_t n = 16; n <= kPayloadCount; ++n) {
+    const std::string name = FindPayloadEntry(n)->fixedName;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(folder.Read(name), PayloadOf(n));
+  }
+}
+#endif
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A scratch folder of the test's own under the system's temporary folder, removed again at
-// the end, and the values of a sample solution.
+// A scratch folder of the test's own (common/scratch_folder.h), removed again at the end,
+// and the values of a sample solution.
 #pragma once
 
 #include <cstdint>
@@ -13,39 +13,35 @@
 #include <gtest/gtest.h>
 
 #include "builder/runtime_stamp.h"
+#include "common/file_bytes.h"
+#include "common/scratch_folder.h"
 #include "fslayer/file_specs.h"
 
 class RuntimeTestFolder {
  public:
-  explicit RuntimeTestFolder(const std::string& purpose) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("zuz-runtime-" + purpose + "-" + std::string(info->name()));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~RuntimeTestFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+  explicit RuntimeTestFolder(const std::string& purpose)
+      : folder_("runtime-" + purpose + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+    EXPECT_FALSE(folder_.path().empty()) << "no scratch folder could be made";
   }
 
-  std::filesystem::path Path(const std::string& name) const { return path_ / name; }
+  std::filesystem::path Path(const std::string& name) const { return folder_.path() / name; }
 
   // A spec naming the folder, its name empty; the directory ends with the separator.
   FileSpec Spec() const {
     FileSpec spec{};
-    const std::string directory = path_.string() + kPathSeparator;
+    const std::string directory = folder_.path().string() + kPathSeparator;
     std::strncpy(spec.directory, directory.c_str(), sizeof spec.directory - 1);
     return spec;
   }
 
   std::vector<uint8_t> Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    const std::string bytes = ReadWholeFile(Path(name));
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
   }
 
  private:
-  std::filesystem::path path_;
+  ScratchFolder folder_;
 };
 
 inline void SetCounted(uint8_t* out, const char* text) {

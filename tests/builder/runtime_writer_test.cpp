@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_payload_files.h"
@@ -251,55 +252,85 @@ TEST_F(RuntimeWriterTest, WritesAllFilesWithTheirPhasesAndProgress) {
   EXPECT_EQ(world.progressSteps.back(), 31);
 }
 
-// Resources 1 to 14 and 31 end the phase with their code; 15 to 30 are passed over.
+std::string OutputNameOf(const RuntimeStampValues& values, int16_t resource) {
+  RuntimeStampValues copy = values;
+  uint8_t name[256];
+  PayloadOutputName(&copy, FindPayloadEntry(resource), name);
+  return std::string(reinterpret_cast<char*>(name + 1), name[0]);
+}
+
+// Resources 1 to 14 and 31 end the phase with their code; 15 to 30 are logged and passed
+// over.
 TEST_F(RuntimeWriterTest, FailureRulesFollowTheResourceRange) {
   for (int failingNumber : {1, 2, 3, 14, 15, 18, 19, 30, 31}) {
     const auto failing = static_cast<int16_t>(failingNumber);
     SCOPED_TRACE(failing);
     world = FakePayloadWorld{};
     GiveEveryResourceAPayload();
-    RuntimeStampValues copy = values;
-    PayloadOutputName(&copy, FindPayloadEntry(failing), folder.name);
-    world.failCreateOf = std::string(reinterpret_cast<char*>(folder.name + 1), folder.name[0]);
+    world.failCreateOf = OutputNameOf(values, failing);
     const bool ends = failing <= 14 || failing == 31;
     EXPECT_EQ(WriteAll(), ends ? kErrLocked : kNoErr);
     EXPECT_EQ(world.files.size(), ends ? static_cast<size_t>(failing - 1) : 30u);
     EXPECT_EQ(world.phases.back(), ends ? FindPayloadEntry(failing)->phase : 22);
+    const std::vector<std::string> passedOver = {world.failCreateOf + "|56"};
+    EXPECT_EQ(world.logged, ends ? std::vector<std::string>{} : passedOver);
+    EXPECT_TRUE(world.removed.empty()) << "a file that was never created is not deleted";
   }
 }
 
-TEST_F(RuntimeWriterTest, AFailedWriteGivesEndOfFile) {
-  GiveEveryResourceAPayload();
-  world.failWriteOf = "QBRCORE.DLL";
-  EXPECT_EQ(WriteAll(), kErrEndOfFile);
-  EXPECT_EQ(world.phases.back(), 6);
-  world = FakePayloadWorld{};
-  GiveEveryResourceAPayload();
-  world.failWriteOf = "QBXML.DLL";
-  EXPECT_EQ(WriteAll(), kNoErr);
+// A write that fails, at the first chunk or after part of the payload was written, leaves no
+// file behind: in the range that is passed over the build goes on with the next file and the
+// log says which one is missing; elsewhere the phase ends with -39.
+TEST_F(RuntimeWriterTest, AFailedWriteLeavesNoPartialFile) {
+  for (const auto& [failingNumber, goodWrites] : std::vector<std::pair<int, int>>{
+           {1, 1}, {3, 0}, {3, 1}, {14, 1}, {15, 1}, {18, 1}, {19, 0}, {22, 0}, {30, 1}, {31, 1}}) {
+    const auto failing = static_cast<int16_t>(failingNumber);
+    SCOPED_TRACE(std::to_string(failing) + " after " + std::to_string(goodWrites));
+    world = FakePayloadWorld{};
+    GiveEveryResourceAPayload();
+    world.payloads[failing] = Bytes(2 * kPayloadChunkSize + 7, 'p');
+    const std::string name = OutputNameOf(values, failing);
+    world.failWriteOf = name;
+    world.goodWritesBeforeFailure = goodWrites;
+    const bool ends = failing <= 14 || failing == 31;
+    EXPECT_EQ(WriteAll(), ends ? kErrEndOfFile : kNoErr);
+    EXPECT_EQ(world.files.count(name), 0u);
+    EXPECT_EQ(world.removed, std::vector<std::string>{name});
+    EXPECT_EQ(world.files.size(), ends ? static_cast<size_t>(failing - 1) : 30u);
+    EXPECT_EQ(world.phases.back(), ends ? FindPayloadEntry(failing)->phase : 22);
+    EXPECT_EQ(world.logged,
+              ends ? std::vector<std::string>{} : std::vector<std::string>{name + "|56"});
+    if (!ends) {
+      EXPECT_EQ(world.files["Runtime Help.qhp"], Text("payload 31"));
+    }
+  }
 }
 
 TEST_F(RuntimeWriterTest, EscapeStopsAPayloadAfterItsCurrentChunk) {
   world.payloads[1] = Bytes(3 * kPayloadChunkSize + 5, 'x');
   world.cancelAfterWrites = 2;
   EXPECT_EQ(WriteOne(1, "run.EXE"), kErrCancelled);
-  EXPECT_EQ(world.files["run.EXE"].size(), 2u * kPayloadChunkSize);
+  EXPECT_EQ(world.writes, 2);
+  EXPECT_EQ(world.files.count("run.EXE"), 0u) << "the part written is deleted";
+}
 
-  // Unpatched payloads stop the same way; in the range that is passed over the writer goes
-  // on with the next file, elsewhere the phase ends.
-  world = FakePayloadWorld{};
-  GiveEveryResourceAPayload();
-  world.payloads[16] = Bytes(2 * kPayloadChunkSize, 'y');
-  world.cancelAfterWrites = 16;          // yes from the first chunk of resource 16 on
-  EXPECT_EQ(WriteAll(), kErrCancelled);  // resource 31 is cancelled too
-  EXPECT_EQ(world.files["ZRTLP70.DLL"].size(), static_cast<size_t>(kPayloadChunkSize));
-  EXPECT_EQ(world.files.size(), 31u);
-
-  world = FakePayloadWorld{};
-  GiveEveryResourceAPayload();
-  world.cancelAfterWrites = 3;
-  EXPECT_EQ(WriteAll(), kErrCancelled);
-  EXPECT_EQ(world.files.size(), 3u);
+// A cancel ends the phase in every payload, also in the range whose failures are passed
+// over, and the payload it stopped is deleted; nothing is logged, as the build is cancelled
+// rather than incomplete.
+TEST_F(RuntimeWriterTest, ACancelInAnyPayloadEndsThePhase) {
+  for (int cancelledNumber : {1, 3, 14, 15, 16, 18, 19, 30, 31}) {
+    const auto cancelled = static_cast<int16_t>(cancelledNumber);
+    SCOPED_TRACE(cancelled);
+    world = FakePayloadWorld{};
+    GiveEveryResourceAPayload();
+    world.payloads[cancelled] = Bytes(2 * kPayloadChunkSize, 'y');
+    world.cancelAfterWrites = cancelled;  // yes from the first chunk of `cancelled` on
+    EXPECT_EQ(WriteAll(), kErrCancelled);
+    EXPECT_EQ(world.files.count(OutputNameOf(values, cancelled)), 0u);
+    EXPECT_EQ(world.files.size(), static_cast<size_t>(cancelled - 1));
+    EXPECT_EQ(world.phases.back(), FindPayloadEntry(cancelled)->phase);
+    EXPECT_TRUE(world.logged.empty());
+  }
 }
 
 // The whole-payload patch the chunked writer must agree with: each marker in turn over all

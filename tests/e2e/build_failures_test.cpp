@@ -70,7 +70,6 @@ TEST_F(BuildFailures, ALocationWithoutRoomForTheFilesIsRefusedAsTooLong) {
 struct CancelCase {
   const char* label;
   int16_t from, to;
-  bool built;  // payloads 15 to 30 pass a cancel over
 };
 
 class CancelledBuild : public BuildFailures, public ::testing::WithParamInterface<CancelCase> {};
@@ -83,20 +82,17 @@ TEST_P(CancelledBuild, RemovesTheFolderWithoutAMessage) {
   MakeSample(400);  // several blocks per file, so the copy is cancelled midway
   const int16_t result = RunBuild("Binding Key=908172\r\nRemove Access=1\r\n");
   EXPECT_TRUE(messages_.empty()) << messages_[0].text;
-  if (c.built) {
-    EXPECT_EQ(result, kFinishBuilt);
-    EXPECT_TRUE(fs::exists(SolutionFolder() / "Sales Solution.EXE"));
-  } else {
-    EXPECT_EQ(result, kFinishFailed);
-    EXPECT_TRUE(OutputEmpty());
-    EXPECT_EQ(Build().phase, c.from);
-  }
+  EXPECT_EQ(result, kFinishFailed);
+  EXPECT_EQ(BuildCancelStatus(), kErrCancelled);
+  EXPECT_TRUE(OutputEmpty());
+  EXPECT_EQ(Build().phase, c.from);
   ExpectUserFilesUnchanged();
 }
 
+// A cancel in the payloads whose failures are passed over cancels all the same.
 const CancelCase kCancelCases[] = {
-    {"Copy", 2, 2, false},        {"Compaction", 3, 3, false},      {"Executable", 4, 4, false},
-    {"Payload14", 17, 17, false}, {"Payloads15To18", 18, 21, true}, {"Payload31", 22, 22, false},
+    {"Copy", 2, 2},        {"Compaction", 3, 3},       {"Executable", 4, 4},
+    {"Payload14", 17, 17}, {"Payloads15To18", 18, 21}, {"Payloads19To31", 22, 22},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachPhase, CancelledBuild, ::testing::ValuesIn(kCancelCases),

@@ -11,32 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "common/key_path.h"
 #include "engine/structure_check.h"
 #include "engine/vorm.h"
 #include "fslayer/char_tables.h"
 #include "fslayer/memory_blocks.h"
-
-// Key paths written as lists: numbers are one-byte components, strings their bytes.
-struct KeyPart {
-  KeyPart(int value) : bytes(1, static_cast<char>(value)) {}  // NOLINT: a list of parts
-  KeyPart(const char* text) : bytes(text) {}                  // NOLINT
-  KeyPart(std::string text) : bytes(std::move(text)) {}       // NOLINT
-  std::string bytes;
-};
-
-inline std::string MakeKeyPath(const std::vector<KeyPart>& parts) {
-  std::string path(1, '\0');
-  for (const KeyPart& part : parts) {
-    path += static_cast<char>(part.bytes.size());
-    path += part.bytes;
-  }
-  path[0] = static_cast<char>(path.size() - 1);
-  return path;
-}
-
-inline const uint8_t* KeyBytes(const std::string& path) {
-  return reinterpret_cast<const uint8_t*>(path.data());
-}
 
 struct ReferenceRecord {
   std::string key;                            // the reference's component R

@@ -1,5 +1,6 @@
-// A started engine for each test (cache, 200 ids, sized cache), a temporary folder of the
-// test's own, file specs for names in it, and a failure hook that records what it is told.
+// A started engine for each test (cache, 200 ids, sized cache), a scratch folder of the
+// test's own (common/scratch_folder.h), file specs for names in it, and a failure hook that
+// records what it is told.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,9 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/file_bytes.h"
+#include "common/scratch_folder.h"
+#include "common/test_database.h"
 #include "engine/vorm.h"
 #include "fslayer/counted_string.h"
 #include "node_fixture.h"
@@ -35,24 +40,20 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     OSInitSupport(nullptr, nullptr);
-    ASSERT_TRUE(InitCachePart1());
-    ASSERT_TRUE(InitVORM(200));
-    ASSERT_TRUE(InitCachePart2());
+    ASSERT_TRUE(StartTestEngine(200));
     SetFailureHook(RecordFailure);
     RecordedFailures().clear();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("zuz-engine-") + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    folder_ = std::make_unique<ScratchFolder>(std::string("engine-") + info->test_suite_name() +
+                                              "-" + info->name());
+    dir_ = folder_->path();
+    ASSERT_FALSE(dir_.empty()) << "no scratch folder could be made";
   }
   void TearDown() override {
-    DisposeVORM();
-    DisposeCache();
+    StopTestEngine();
     SetFailureHook(nullptr);
     OSStopSupport();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    folder_.reset();
   }
 
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
@@ -76,8 +77,8 @@ class EngineTest : public ::testing::Test {
     ASSERT_TRUE(fixture::DatabaseImage::WriteBytes(PathOf(name), bytes));
   }
   fixture::Bytes ReadBytes(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    return fixture::Bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string bytes = ReadWholeFile(PathOf(name));
+    return fixture::Bytes(bytes.begin(), bytes.end());
   }
 
   // Opens a file through a new id; the id (0 when the open failed) and the code.
@@ -96,6 +97,7 @@ class EngineTest : public ::testing::Test {
   }
 
  private:
+  std::unique_ptr<ScratchFolder> folder_;
   std::filesystem::path dir_;
   std::deque<FileSpec> specs_;
   std::deque<OpenFileRecord> records_;

@@ -145,6 +145,9 @@ class Runner {
       if (result_.failure.empty() &&
           ((step_ + 1) % config_.checkEvery == 0 || (checkFrom >= 0 && step_ >= checkFrom))) {
         CheckAll();
+      } else if (result_.failure.empty() && config_.structureEvery > 0 &&
+                 (step_ + 1) % config_.structureEvery == 0) {
+        CheckStructure();
       }
     }
     if (result_.failure.empty()) {
@@ -316,6 +319,10 @@ class Runner {
     }
     std::string value = RandomValue();
     const bool raw = value.size() > 255 || Below(2) == 0;
+    PutAt(path, value, raw);
+  }
+
+  void PutAt(const Path& path, const std::string& value, bool raw) {
     Path relative;
     const EngineId id = IdFor(path, &relative);
     const std::string key = Encode(relative);
@@ -347,6 +354,10 @@ class Runner {
       }
       path = it->first;
     }
+    DeleteAt(path);
+  }
+
+  void DeleteAt(const Path& path) {
     if (path.size() == 1 && path[0].empty()) {
       return;
     }
@@ -376,6 +387,10 @@ class Runner {
     if (ThroughData(path) || path.back().size() > 62) {
       return;
     }
+    MakeDirectoryAt(path);
+  }
+
+  void MakeDirectoryAt(const Path& path) {
     EngineId pointer = 0;
     LocalGetNewId(&pointer);
     Path relative;
@@ -402,10 +417,18 @@ class Runner {
     if (ThroughData(path) || path.back().size() > 62) {
       return;
     }
+    BigPutAt(path, RandomBytes(367 + Below(5000)));
+  }
+
+  std::string RandomBytes(uint32_t n) {
     std::string bytes;
-    for (uint32_t i = 0, n = 367 + Below(5000); i < n; ++i) {
+    for (uint32_t i = 0; i < n; ++i) {
       bytes.push_back(static_cast<char>(Below(256)));
     }
+    return bytes;
+  }
+
+  void BigPutAt(const Path& path, const std::string& bytes) {
     const std::string key = Encode(path);
     BigValueRequest request;
     request.kind = kBigGlobalBlock;
@@ -424,6 +447,101 @@ class Runner {
     DropWatchesUnder(path);
     CreateParents(path);
     ModelBigValue(model_, path, bytes);
+  }
+
+  // A directory K whose opener begins a leaf and whose first entry is the directory K/00:
+  // such a leaf is entered inside K/00 of the level above (the further separator rule), so
+  // every change that removes K/00 there must enter it again. Random paths seldom make the
+  // shape; it is made here on purpose: K/00 filled with a big value or plain entries, then
+  // a value put just before K in the full leaf, which splits it at K's opener. Later
+  // operations on a shape made earlier delete K/00, make it anew, put a value or a big value
+  // in its place, fill it again (also K/00/00), or delete K.
+  void ZeroDirectoryShape() {
+    if (zeroShapes_.empty() || Below(4) == 0) {
+      Path k = RandomPath(false);
+      if (k.back().size() > 62 || Encode(k).size() > 100) {
+        return;
+      }
+      if (zeroShapes_.size() >= 8) {
+        zeroShapes_.erase(zeroShapes_.begin());
+      }
+      zeroShapes_.push_back(k);
+      FillZeroDirectory(k);
+      PutJustBefore(k);
+      return;
+    }
+    const Path k = zeroShapes_[Below(static_cast<uint32_t>(zeroShapes_.size()))];
+    Path zero = k;
+    zero.push_back(std::string(1, '\0'));
+    if (ThroughData(zero)) {
+      return;
+    }
+    switch (Below(9)) {
+      case 0:
+      case 1:
+        DeleteAt(zero);
+        break;
+      case 2:
+        MakeDirectoryAt(zero);
+        break;
+      case 3:
+        PutAt(zero, RandomValue(), true);
+        break;
+      case 4:
+        BigPutAt(zero, RandomBytes(367 + Below(2000)));
+        break;
+      case 5:
+        FillZeroDirectory(k);
+        PutJustBefore(k);
+        break;
+      case 6:
+        FillZeroDirectory(zero);
+        break;
+      case 7:
+        PutJustBefore(k);
+        break;
+      default:
+        DeleteAt(k);
+        break;
+    }
+  }
+
+  // K/00 gets a big value, or a few plain entries large enough to fill a leaf.
+  void FillZeroDirectory(const Path& k) {
+    Path zero = k;
+    zero.push_back(std::string(1, '\0'));
+    if (ThroughData(zero)) {
+      return;
+    }
+    if (Below(2) == 0) {
+      BigPutAt(zero, RandomBytes(600 + Below(1500)));
+      return;
+    }
+    for (uint32_t i = 0, n = 1 + Below(3); i < n; ++i) {
+      Path entry = zero;
+      entry.push_back(std::string(1, static_cast<char>(1 + i)));
+      if (ThroughData(entry)) {
+        return;  // K/00 holds a value
+      }
+      PutAt(entry, RandomBytes(300 + Below(200)), true);
+    }
+  }
+
+  // A value of more than 210 bytes under a key that sorts just before K, in K's directory:
+  // K less its last byte, or a one-byte key one below.
+  void PutJustBefore(const Path& k) {
+    Path before = k;
+    std::string& last = before.back();
+    if (last.size() > 1) {
+      last.pop_back();
+    } else if (last[0] != '\0') {
+      last[0] = static_cast<char>(static_cast<uint8_t>(last[0]) - 1);
+    } else {
+      return;
+    }
+    if (!ThroughData(before)) {
+      PutAt(before, RandomBytes(211 + Below(500)), true);
+    }
   }
 
   void SetWatch() {
@@ -491,8 +609,10 @@ class Runner {
       BigPut();
     } else if (r < 880) {
       SetWatch();
-    } else if (r < 990) {
+    } else if (r < 950) {
       CheckSomeLookups();
+    } else if (r < 990) {
+      ZeroDirectoryShape();
     } else if (r < 994) {
       Trace("squeeze");
       LocalSqueeze(owner_);
@@ -680,8 +800,8 @@ class Runner {
     }
   }
 
-  void CheckAll() {
-    ++result_.checks;
+  // The structural check alone (also key order at every level, index levels included).
+  void CheckStructure() {
     std::string findings;
     StructureCheckStats stats;
     const int32_t count = CheckDatabaseStructure(
@@ -701,6 +821,11 @@ class Runner {
     }
     result_.maxLevels = std::max(result_.maxLevels, stats.levels);
     result_.maxBlocks = std::max(result_.maxBlocks, stats.highestBlock);
+  }
+
+  void CheckAll() {
+    ++result_.checks;
+    CheckStructure();
     if (!result_.failure.empty()) {
       return;
     }
@@ -731,6 +856,7 @@ class Runner {
   ModelRunResult result_;
   Model model_;
   std::vector<WatchPointer> watches_;
+  std::vector<Path> zeroShapes_;  // directories K made to hold K/00 with their opener first
   std::vector<std::string> trace_;
   FileSpec spec_{};
   OpenFileRecord file_;

@@ -3,7 +3,9 @@
 // directories, directory creation with pointers, leaf merging and compaction, close and
 // reopen, checked every few steps against an in-memory model through LocalGet, forward
 // LocalNext and backward LocalPrev walks, pointers kept open across changes, and the
-// structural check. Shared by the quick test and the long-run program.
+// structural check (also on its own, more often). Directories whose opener begins a leaf
+// and whose first entry is the directory 00 are made on purpose and then changed. Shared by the
+// quick test and the long-run program.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@ struct ModelRunConfig {
   uint32_t seed = 1;
   int64_t operations = 2000;
   int32_t checkEvery = 50;       // full comparison after this many operations
+  int32_t structureEvery = 10;   // the structural check alone after this many (0: never)
   int32_t maxEntries = 4000;     // above this, deletions are favoured so the tree breathes
   int64_t growthOperations = 0;  // the first ones mostly put, so that the tree grows deep
   std::string directory;         // where the database file is made (ends with a separator)

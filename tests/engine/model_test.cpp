@@ -5,20 +5,15 @@
 #include <filesystem>
 #include <string>
 
+#include "common/scratch_folder.h"
 #include "engine/model_harness.h"
 #include "fslayer/file_specs.h"
 
 namespace {
 
-std::string TempDirectory() {
-  std::string dir = std::filesystem::temp_directory_path().string();
-  if (dir.empty() || dir.back() != kPathSeparator) {
-    dir.push_back(kPathSeparator);
-  }
-  return dir;
-}
-
 TEST(ModelTest, RandomOperationsMatchTheModel) {
+  const ScratchFolder folder("engine-model");
+  ASSERT_FALSE(folder.path().empty()) << "no scratch folder could be made";
   for (uint32_t seed : {1u, 2u, 3u, 4u}) {
     ModelRunConfig config;
     config.seed = seed;
@@ -28,7 +23,7 @@ TEST(ModelTest, RandomOperationsMatchTheModel) {
       config.checkEvery = std::atoi(every);  // 1 finds the first step that goes wrong
     }
     config.maxEntries = 1500;
-    config.directory = TempDirectory();
+    config.directory = folder.path().string() + kPathSeparator;
     const ModelRunResult result = RunModel(config);
     EXPECT_TRUE(result.ok) << result.failure;
     if (!result.ok) {

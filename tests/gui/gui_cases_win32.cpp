@@ -12,7 +12,9 @@
 #include <map>
 #include <string>
 
-#include "sample_files_win32.h"
+#include "common/file_bytes.h"
+#include "common/test_database.h"
+#include "fslayer/file_ops.h"
 #include "window_driver_win32.h"
 
 namespace {
@@ -176,8 +178,8 @@ void CheckHolds(ToolDriver& d, const std::string& text, const std::string& part,
 
 // A runtime solution with a renamed file and a binding key of our own.
 void RuntimeWithRename(ToolDriver& d, const CaseFolders& f) {
-  MakeSampleDatabase(f.data, "Sales.qb5");
-  MakeSampleDatabase(f.data, "Orders.qb5");
+  MakeTestDatabase(f.data, "Sales.qb5");
+  MakeTestDatabase(f.data, "Orders.qb5");
   d.Start(f.program, f.data + "Sales.qb5 " + f.data + "Orders.qb5");
   if (!d.WaitForPage(kWelcomeTitle, 30000)) {
     return;
@@ -242,7 +244,8 @@ void RuntimeWithRename(ToolDriver& d, const CaseFolders& f) {
 // Kiosk mode disables the primary file's options; custom menus with a Scripts menu name and
 // an About script instead.
 void KioskAndMenuName(ToolDriver& d, const CaseFolders& f) {
-  MakeSampleDatabase(f.data, "Sales.qb5", {{1, "Print Report"}, {2, "About Sales"}});
+  MakeTestDatabase(f.data, "Sales.qb5", "Pro 5.0",
+                   {{"\x01", "Print Report"}, {"\x02", "About Sales"}});
   d.Start(f.program, f.data + "Sales.qb5");
   if (!d.WaitForPage(kWelcomeTitle, 30000)) {
     return;
@@ -295,7 +298,7 @@ void KioskAndMenuName(ToolDriver& d, const CaseFolders& f) {
 // No runtime, kiosk mode or custom menus: the primary file and runtime pages are skipped.
 // The setting says to skip the welcome page, which Back still shows with its box checked.
 void PlainPath(ToolDriver& d, const CaseFolders& f) {
-  MakeSampleDatabase(f.data, "Sales.qb5");
+  MakeTestDatabase(f.data, "Sales.qb5");
   const DWORD skip = 0;
   RegSetKeyValueA(HKEY_CURRENT_USER, kSettingsKey, "ShowWelcome", REG_DWORD, &skip, sizeof skip);
   d.Start(f.program, f.data + "Sales.qb5");
@@ -343,7 +346,7 @@ void PlainPath(ToolDriver& d, const CaseFolders& f) {
 // "Exe" is refused and keeps the page; "QB5" draws a warning and is accepted. Cancel then
 // writes nothing.
 void RefusedExtension(ToolDriver& d, const CaseFolders& f) {
-  MakeSampleDatabase(f.data, "Sales.qb5");
+  MakeTestDatabase(f.data, "Sales.qb5");
   d.Start(f.program, f.data + "Sales.qb5");
   if (!d.WaitForPage(kWelcomeTitle, 30000)) {
     return;
@@ -378,8 +381,8 @@ void RefusedExtension(ToolDriver& d, const CaseFolders& f) {
 // Two files that would get the same name keep Next disabled; the rename dialog refuses a
 // forbidden character.
 void DuplicateName(ToolDriver& d, const CaseFolders& f) {
-  MakeSampleDatabase(f.data, "Sales.qb5");
-  MakeSampleDatabase(f.data, "Orders.qb5");
+  MakeTestDatabase(f.data, "Sales.qb5");
+  MakeTestDatabase(f.data, "Orders.qb5");
   d.Start(f.program, f.data + "Sales.qb5 " + f.data + "Orders.qb5");
   if (!d.WaitForPage(kWelcomeTitle, 30000)) {
     return;
@@ -440,7 +443,7 @@ void DuplicateName(ToolDriver& d, const CaseFolders& f) {
 // A build that fails (a file locked by another program), then one cancelled with Escape,
 // both come back on the location page; the third builds.
 void FailedBuildReturns(ToolDriver& d, const CaseFolders& f) {
-  MakeSampleDatabase(f.data, "Sales.qb5");
+  MakeTestDatabase(f.data, "Sales.qb5");
   d.Start(f.program, f.data + "Sales.qb5");
   if (!d.WaitForPage(kWelcomeTitle, 30000)) {
     return;
@@ -487,7 +490,7 @@ void FailedBuildReturns(ToolDriver& d, const CaseFolders& f) {
 // file), Escape cancels the wizard. An Escape that cancelled a build and is still held
 // down when the wizard comes back cancels only the build.
 void LocationFieldKeys(ToolDriver& d, const CaseFolders& f) {
-  MakeSampleDatabase(f.data, "Sales.qb5");
+  MakeTestDatabase(f.data, "Sales.qb5");
   d.Start(f.program, f.data + "Sales.qb5");
   if (!d.WaitForPage(kWelcomeTitle, 30000)) {
     return;
@@ -542,7 +545,7 @@ void LocationFieldKeys(ToolDriver& d, const CaseFolders& f) {
 // has the focus: the focus goes on to the next control that can take it, as Tab would move
 // it, and the keyboard still works there.
 void RemoveLastFileByKeyboard(ToolDriver& d, const CaseFolders& f) {
-  MakeSampleDatabase(f.data, "Sales.qb5");
+  MakeTestDatabase(f.data, "Sales.qb5");
   d.Start(f.program, f.data + "Sales.qb5");
   if (!d.WaitForPage(kWelcomeTitle, 30000)) {
     return;
@@ -604,7 +607,8 @@ int main(int argc, char** argv) {
   const std::string shots = WindowsPath(argv[3]);
   CreateDirectoryA(shots.c_str(), nullptr);
   CaseFolders folders;
-  if (!PrepareFolders(argv[1], WindowsPath(argv[2]), &folders) || !StartSampleEngine()) {
+  OSInitSupport(nullptr, nullptr);
+  if (!PrepareFolders(argv[1], WindowsPath(argv[2]), &folders) || !StartTestEngine(200)) {
     std::fprintf(stderr, "cannot prepare the case's folder\n");
     return 2;
   }
@@ -614,7 +618,8 @@ int main(int argc, char** argv) {
     found->second(driver, folders);
     failures = driver.failures;
   }  // a tool still running is ended here
-  StopSampleEngine();
+  StopTestEngine();
+  OSStopSupport();
   if (failures == 0) {
     RemoveTree(folders.root);
   }

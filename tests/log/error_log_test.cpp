@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "log/program_folder.h"
+#include "common/app_test_env.h"
 #include "log/time_of_day.h"
 #include "resources/resource.h"
-#include "shell/app_test_env.h"
+#include "services/program_folder.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ OSErr StopLog(bool autoBuild) {
 
 class ErrorLogFile : public AppTest {
  protected:
-  std::string LogText() const { return ReadFile(ToolFolder() + "Error Log.txt"); }
+  std::string LogText() const { return ReadWholeFile(ToolFolder() + "Error Log.txt"); }
   int Notices() const {
     int n = 0;
     for (const CapturedMessage& m : messages_) {

@@ -1,11 +1,13 @@
 // The headless program, run from a temporary copy so that its log and options file land in a
 // folder of the test's own, with its settings pointed there too.
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
-#include "shell/app_test_env.h"
+#include "common/app_test_env.h"
 
 namespace {
 
@@ -58,14 +60,15 @@ TEST_F(HeadlessProgram, TakesDatabasesAndAnOptionsFileWithoutSwitches) {
   EXPECT_NE(run.out.find("File 2: " + b), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Solution Name: Stock"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Kiosk Mode: 1"), std::string::npos) << run.out;
-  const std::string log = ReadFile((Dir() / "tool" / "Error Log.txt").string());
+  const std::string log = ReadWholeFile((Dir() / "tool" / "Error Log.txt").string());
   EXPECT_NE(log.find("\tError Log Started.\r\n"), std::string::npos);
   EXPECT_NE(log.find("\tError Log Stopped.\r\n"), std::string::npos);
 }
 
 // The exit status of an unattended build; each build keeps its phases on screen for their
-// minimum times, a few seconds in all.
-TEST_F(HeadlessProgram, AnUnattendedBuildExitsWithZeroWhenBuiltAndOneWhenNot) {
+// minimum times, a few seconds in all. A location below a plain file is no folder: the start
+// fails and nothing is created.
+TEST_F(HeadlessProgram, AnUnattendedBuildExitsWithZeroWhenBuiltAndTwoWhenItCannotStart) {
   const std::string a = MakeDatabase("A.qb5");
   std::filesystem::create_directories(DataPath("out"));
   const std::string built =
@@ -74,17 +77,62 @@ TEST_F(HeadlessProgram, AnUnattendedBuildExitsWithZeroWhenBuiltAndOneWhenNot) {
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(std::filesystem::exists(Dir() / "data" / "out" / "A Solution Folder"));
 
-  // A location below a plain file cannot hold the solution folder.
   const std::string plain = WriteData("plain", "");
   const std::string failed = WriteData("failed.txt", "Solution Location=" + plain + "\r\nAuto=1");
   run = RunProgram({a, failed});
-  EXPECT_EQ(run.status, 1) << run.out;
-}
-
-TEST_F(HeadlessProgram, AMissingFileIsReportedOnStandardErrorWithItsCaption) {
-  const ProgramRun run = RunProgram({DataPath("Missing.qb5")});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("Caution: \"" + DataPath("Missing.qb5") + "\" cannot be opened."),
+  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_NE(run.out.find("Caution: The solution location \"" + plain + "/\" cannot be used"),
             std::string::npos)
       << run.out;
+}
+
+TEST_F(HeadlessProgram, AMissingFileIsNamedWithItsReasonAndTheStartFails) {
+  const ProgramRun run = RunProgram({DataPath("Missing.qb5")});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.out.find("Caution: \"" + DataPath("Missing.qb5") +
+                         "\" cannot be used: it does not exist."),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("Files:"), std::string::npos) << "a failed start describes nothing";
+}
+
+// Ctrl-C during the build: the folder is removed and the status is 130. The signal is sent
+// once the progress shows the build has begun (its handler is in place then, and the
+// opening wait of three seconds follows).
+TEST_F(HeadlessProgram, ACancelledBuildExitsWith130AndLeavesNothing) {
+  const std::string a = MakeDatabase("A.qb5");
+  std::filesystem::create_directories(DataPath("out"));
+  const std::string options =
+      WriteData("built.txt", "Solution Location=" + DataPath("out") + "\r\nAuto=1");
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(output[1], STDERR_FILENO);
+    dup2(output[1], STDOUT_FILENO);
+    close(output[0]);
+    close(output[1]);
+    execl(program_.c_str(), program_.c_str(), a.c_str(), options.c_str(), nullptr);
+    _exit(127);
+  }
+  close(output[1]);
+  std::string seen;
+  char buffer[256];
+  ssize_t n = 0;
+  while (seen.find("Creating solution folder...") == std::string::npos &&
+         (n = read(output[0], buffer, sizeof buffer)) > 0) {
+    seen.append(buffer, static_cast<size_t>(n));
+  }
+  usleep(300 * 1000);
+  kill(child, SIGINT);
+  while ((n = read(output[0], buffer, sizeof buffer)) > 0) {
+    seen.append(buffer, static_cast<size_t>(n));
+  }
+  close(output[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << seen;
+  EXPECT_EQ(WEXITSTATUS(status), 130) << seen;
+  EXPECT_TRUE(std::filesystem::is_empty(DataPath("out"))) << seen;
 }

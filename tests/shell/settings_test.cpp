@@ -1,7 +1,8 @@
-#include "shell/settings.h"
+#include "services/settings.h"
+#include "shell/read_settings.h"
 
 #include "raw_settings.h"
-#include "shell/app_test_env.h"
+#include "common/app_test_env.h"
 #include "solution/solution_state.h"
 
 class Settings : public AppTest {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/app_test_env.h"
+#include "common/app_test_env.h"
 #include "solution/solution_extension.h"
 #include "solution/solution_state.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fslayer/counted_string.h"
-#include "shell/app_test_env.h"
+#include "common/app_test_env.h"
 #include "solution/file_list.h"
 #include "solution/solution_extension.h"
 #include "solution/solution_state.h"

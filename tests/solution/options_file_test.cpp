@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/app_test_env.h"
-#include "solution/build_driver.h"
+#include "builder/build_driver.h"
+#include "common/app_test_env.h"
 #include "solution/file_list.h"
 #include "solution/solution_extension.h"
 #include "solution/solution_state.h"
@@ -173,7 +173,7 @@ TEST_F(OptionsFile, AWrittenFileReadsBackIntoAFreshStartAsTheSameDescription) {
                                "Rename Script Menu=Tools  \r\nExtension=ABC\r\n"
                                "Solution Location=" +
                                location + "\r\nAuto=0\r\n";
-  EXPECT_EQ(ReadFile(path), expected);
+  EXPECT_EQ(ReadWholeFile(path), expected);
 
   Stop();
   ASSERT_TRUE(Start());

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/app_test_env.h"
+#include "common/app_test_env.h"
 #include "solution/file_list.h"
 #include "solution/solution_state.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "shell/settings.h"
+#include "services/settings.h"
 #include "solution/solution_extension.h"
 #include "wizard_test_env.h"
 

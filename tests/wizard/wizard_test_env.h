@@ -1,14 +1,14 @@
-// A started program (tests/shell's AppTest: its own folder, settings, captured messages and
-// databases made by the engine) with a fake wizard over the real page logic.
+// A started program (common/app_test_env.h's AppTest: its own folder, settings, captured messages
+// and databases made by the engine) with a fake wizard over the real page logic.
 #pragma once
 
 #include <string>
 
 #include "builder/build_clock.h"
+#include "common/app_test_env.h"
 #include "fake_page.h"
 #include "fslayer/counted_string.h"
 #include "resources/resource.h"
-#include "shell/app_test_env.h"
 #include "solution/file_list.h"
 #include "solution/solution_state.h"
 #include "wizard/rename_dialog.h"

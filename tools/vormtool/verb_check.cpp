@@ -1,7 +1,9 @@
 // vormtool check FILE: opens the file read-only (so that verification does not compact
-// it), runs the engine's verification and a full structural check of its own (key order,
-// context prefixes, separators, sibling links, free list, blocks neither used nor free),
-// one line per finding. Exit 0 clean, 1 damage found, 2 the file cannot be used.
+// it), runs the engine's verification and a full structural check of its own (the version
+// check, key order, context prefixes, separators, sibling links, free list, blocks neither
+// used nor free), one line per finding, and "note:" lines for what differs from the
+// engine's own files without being damage. Exit 0 clean (notes or none), 1 damage found,
+// 2 the file cannot be used (the open check refuses it).
 #include <cstdio>
 
 #include "engine/structure_check.h"
@@ -12,6 +14,10 @@ namespace {
 
 void PrintFinding(void* context, const char* text) {
   std::printf("%s: %s\n", static_cast<const char*>(context), text);
+}
+
+void PrintNote(void* context, const char* text) {
+  std::printf("%s: note: %s\n", static_cast<const char*>(context), text);
 }
 
 int RunCheck(int argc, char** argv) {
@@ -35,7 +41,7 @@ int RunCheck(int argc, char** argv) {
       std::printf("%s: LocalVerify gives %s\n", argv[1], DescribeCode(verified).c_str());
       ++findings;
     }
-    findings += CheckDatabaseStructure(id, PrintFinding, argv[1], nullptr);
+    findings += CheckDatabaseStructure(id, PrintFinding, argv[1], nullptr, PrintNote);
     if (findings == 0 && LocalIsDamaged(id)) {
       std::printf("%s: the engine found the database damaged\n", argv[1]);
       ++findings;

@@ -4,7 +4,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
-#include "shell/shell_state.h"
+#include "services/shell_state.h"
 #include "wizard/page_events.h"
 #include "wizard/win32/wizard_window.h"
 #include "wizard/wizard_state.h"

@@ -1,5 +1,6 @@
-// The Windows wizard: the property sheet, its fonts and the program's message loop.
-// Win32 only; handles travel as void* so that shell code can hold them.
+// The Windows wizard (zuz_wizard's win32/ folder): the property sheet over the pages, its
+// dialogs and fonts and the program's message loop; it uses the pages and the libraries below
+// them. Win32 only; handles travel as void* so that shell code can hold them.
 #pragma once
 
 // The modeless wizard over `parent`, centred, hidden until the message loop shows it.

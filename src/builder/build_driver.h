@@ -1,0 +1,35 @@
+// The builder (zuz_builder): the build driver, its phases (copy, update, design lock,
+// runtime, verification) and the progress it shows; it uses the solution description and the
+// libraries below it (log, services, string table, engine, file layer).
+//
+// Its entry points as the wizard and the shell call them; the solution description reaches
+// FinishSolution and ShowBuildError only through solution/build_hand_off.h.
+#pragma once
+
+#include <cstdint>
+
+#include "fslayer/result_codes.h"
+#include "solution/build_hand_off.h"  // kFinishBuilt, kFinishFailed: FinishSolution's answers
+
+// How the last FinishSolution ended, finer than its answer: the headless program's exit
+// status follows it.
+enum : int16_t {
+  kBuildNotRun = 0,      // no build has been asked for
+  kBuildBuilt = 1,       // the solution folder is complete
+  kBuildNotStarted = 2,  // refused before anything was created (a file that will not open,
+                         // no folder that can be made)
+  kBuildFailed = 3,      // a phase failed; the folder is removed
+  kBuildCancelled = 4,   // the user cancelled (-128); the folder is removed
+};
+
+// Builds the solution; `owner` is the wizard page that pressed Finish, or null when an
+// options file started the build.
+int16_t FinishSolution(void* owner);
+// The outcome of the last FinishSolution (kBuildNotRun before the first).
+int16_t LastBuildOutcome();
+// The build error message for `code` with the current phase number, over `owner`.
+void ShowBuildError(void* owner, OSErr code);
+// True when the user asked to cancel (the Escape key); never waits.
+bool CancelRequested();
+// The build's cancel status, which the engine's cancel check sets to -128.
+void SetBuildCancelStatus(int16_t status);

@@ -1,0 +1,17 @@
+#include "builder/verify_phase.h"
+
+#include "solution/solution_state.h"
+
+OSErr VerifySolutionFiles(const RuntimeStampValues* runtimeValues) {
+  // The same order as the phases before it, from the last file to the first.
+  for (int32_t index = Solution().fileCount - 1; index >= 0; --index) {
+    const OSErr result = VerifyOutputDatabase(index);
+    if (result != kNoErr) {
+      return result;
+    }
+  }
+  if (runtimeValues == nullptr) {
+    return kNoErr;
+  }
+  return VerifyRuntimeFiles(runtimeValues);
+}

@@ -1,0 +1,89 @@
+// The runtime half of the verification phase. Each runtime file is read back against what
+// the writer produces for it: the writer runs once more with file operations that compare
+// instead of write, so the stamps are checked at every place the writer put one, and the
+// file must end where the payload ends.
+#include <cstring>
+
+#include "builder/build_log.h"
+#include "builder/runtime_writer.h"
+#include "builder/verify_phase.h"
+#include "fslayer/char_tables.h"
+#include "fslayer/counted_string.h"
+#include "fslayer/file_ops.h"
+#include "resources/resource.h"
+#include "solution/solution_state.h"
+
+namespace {
+
+// What the comparing "writes" found; one comparison runs at a time (the build is single
+// threaded), so it lives here.
+struct Comparison {
+  uint32_t compared = 0;
+  bool differs = false;
+};
+Comparison& CurrentComparison() {
+  static Comparison comparison;
+  return comparison;
+}
+
+OSErr CompareWrite(OSHandle handle, const void* buffer, int32_t count, int64_t position) {
+  Comparison& c = CurrentComparison();
+  uint8_t read[kPayloadChunkSize];
+  for (int32_t done = 0; done < count && !c.differs;) {
+    int32_t chunk = count - done < kPayloadChunkSize ? count - done : kPayloadChunkSize;
+    const int32_t wanted = chunk;
+    const int64_t at = position < 0 ? -1 : position + done;
+    OSRead(handle, read, &chunk, at);
+    if (chunk != wanted ||
+        std::memcmp(read, static_cast<const uint8_t*>(buffer) + done, chunk) != 0) {
+      c.differs = true;
+    }
+    done += wanted;
+  }
+  c.compared += static_cast<uint32_t>(count);
+  return kNoErr;
+}
+
+// The file must hold exactly the payload as stamped: every byte compared, none beyond.
+bool FileHoldsPayload(const RuntimeStampValues* values, int16_t resource, OSHandle file) {
+  static const PayloadFileOps kCompareOps = {nullptr, nullptr, CompareWrite, nullptr, nullptr};
+  RuntimeWriterSetup setup;
+  setup.values = values;
+  setup.files = &kCompareOps;
+  CurrentComparison() = Comparison{};
+  if (OSSetFPos(file, 0, 0) != kNoErr || WritePayload(&setup, resource, file) != kNoErr) {
+    return false;
+  }
+  uint32_t size = 0;
+  return !CurrentComparison().differs && OSGetEOF(file, &size) == kNoErr &&
+         size == CurrentComparison().compared;
+}
+
+}  // namespace
+
+OSErr VerifyRuntimeFiles(const RuntimeStampValues* values) {
+  FileSpec spec;
+  std::memcpy(&spec, &Solution().location, sizeof spec);
+  for (int16_t resource = 1; resource <= kPayloadCount; ++resource) {
+    const PayloadEntry* entry = FindPayloadEntry(resource);
+    PayloadOutputName(values, entry, spec.name);
+    OSToEngineChars(spec.name + 1, spec.name + 1, spec.name[0]);
+    OSHandle file = kInvalidHandle;
+    if (OSOpen(&spec, &file, kOpenReadOnly) != kNoErr) {
+      // Payloads whose failure the writer passes over are removed and logged by it.
+      if (!entry->failureEndsBuild) {
+        continue;
+      }
+    } else {
+      const bool sound = FileHoldsPayload(values, resource, file);
+      OSClose(file);
+      if (sound) {
+        continue;
+      }
+    }
+    LogBuildMessage(IDS_LOG_PROCESSING_FILE, spec.name);
+    LogBuildMessage(IDS_LOG_VERIFY_RUNTIME, nullptr);
+    return kErrVerifyRuntime;
+  }
+  return kNoErr;
+}

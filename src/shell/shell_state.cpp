@@ -1,6 +1,0 @@
-#include "shell/shell_state.h"
-
-ShellState& Shell() {
-  static ShellState state;
-  return state;
-}

@@ -1,0 +1,89 @@
+#include "solution/input_refusal.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "resources/resource.h"
+#include "resources/strings.h"
+#include "services/user_message.h"
+
+namespace {
+
+// A name longer than a path keeps its first characters and ends in "...", so that the
+// reason after it still fits the message.
+constexpr size_t kMaxShownName = 256;
+
+void CutName(const char* name, char shown[kMaxShownName + 4]) {
+  const size_t length = strnlen(name, kMaxShownName + 1);
+  if (length <= kMaxShownName) {
+    std::memcpy(shown, name, length + 1);
+    return;
+  }
+  std::memcpy(shown, name, kMaxShownName - 3);
+  std::strcpy(shown + kMaxShownName - 3, "...");
+}
+
+void FormatReason(const InputRefusal& refusal, char* reason, int32_t capacity) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%d", refusal.code);
+  switch (refusal.reason) {
+    case RefusalReason::kMissing:
+      LoadResourceString(IDS_REASON_MISSING, reason, capacity);
+      return;
+    case RefusalReason::kNotAFile:
+      LoadResourceString(IDS_REASON_NOT_A_FILE, reason, capacity);
+      return;
+    case RefusalReason::kOtherVersion: {
+      const char* values[] = {refusal.text};
+      FormatResourceString(IDS_REASON_OTHER_VERSION, reason, capacity, values, 1);
+      return;
+    }
+    case RefusalReason::kSecondOptionsFile:
+      LoadResourceString(IDS_REASON_SECOND_OPTIONS, reason, capacity);
+      return;
+    case RefusalReason::kTakenTwice:
+      LoadResourceString(IDS_REASON_TAKEN_TWICE, reason, capacity);
+      return;
+    case RefusalReason::kSameOutputName: {
+      const char* values[] = {refusal.text};
+      FormatResourceString(IDS_REASON_SAME_OUTPUT_NAME, reason, capacity, values, 1);
+      return;
+    }
+    case RefusalReason::kCode:
+    case RefusalReason::kNone:
+      break;
+  }
+  const char* meaning = ResultCodeMeaning(refusal.code);
+  if (meaning == nullptr) {
+    const char* values[] = {number};
+    FormatResourceString(IDS_REASON_BARE_CODE, reason, capacity, values, 1);
+    return;
+  }
+  const char* values[] = {meaning, number};
+  FormatResourceString(IDS_REASON_CODE, reason, capacity, values, 2);
+}
+
+}  // namespace
+
+InputRefusal RefusalForCode(OSErr code) {
+  InputRefusal refusal;
+  refusal.reason = RefusalReason::kCode;
+  refusal.code = code;
+  return refusal;
+}
+
+int32_t FormatInputRefusal(int32_t frame, const char* name, const InputRefusal& refusal, char* text,
+                           int32_t capacity) {
+  char shown[kMaxShownName + 4];
+  CutName(name, shown);
+  char reason[512];
+  FormatReason(refusal, reason, sizeof reason);
+  const char* values[] = {shown, reason};
+  return FormatResourceString(frame, text, capacity, values, 2);
+}
+
+void ShowInputRefusal(void* owner, const char* name, const InputRefusal& refusal) {
+  char text[1024];
+  FormatInputRefusal(IDS_CANNOT_USE, name, refusal, text, sizeof text);
+  ShowCautionMessage(owner, text);
+}
