@@ -6,6 +6,17 @@
 // Usage: [ROUNDS=3] build_bench [files=20] [megabytes=50] [scaling megabytes, comma-separated]
 // With a third argument the update phase is also timed at those sizes, to show how its cost
 // grows with the files. Everything lives in a mkdtemp folder under $TMPDIR (or /tmp).
+//
+// Each round also times the update phase's floor: every block of the copies read and
+// written back in place, 1 KiB at a time. For scripts, each round prints
+//   figure build  BUILD_SECONDS CP_SECONDS
+//   figure copy   COPY_PHASE_SECONDS DD_SECONDS
+//   figure update UPDATE_PHASE_SECONDS FLOOR_SECONDS
+// and, when the tool `zuzararur` lies beside this program, one unattended build by it of the
+// same solution gives its peak memory: "peak-rss-kb N".
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,12 +97,10 @@ struct BuildTimes {
   bool built = false;
 };
 
-BuildTimes RunBuild(const fs::path& root, const std::vector<std::string>& names, bool runtime) {
-  const fs::path tool = root / "tool";
+// The options file of the benchmark's builds: rename on, and a runtime when asked.
+std::string WriteOptions(const fs::path& root, const std::vector<std::string>& names,
+                         bool runtime) {
   const fs::path out = root / "out";
-  fs::remove_all(out);
-  fs::create_directories(tool);
-  fs::create_directories(out);
   std::string text = "Version=1\r\n";
   for (size_t i = 0; i < names.size(); ++i) {
     text += (i == 0 ? "Primary File=" : "Secondary File=") + (root / "data" / names[i]).string() +
@@ -104,6 +113,16 @@ BuildTimes RunBuild(const fs::path& root, const std::vector<std::string>& names,
   text += "Solution Location=" + out.string() + "/\r\nAuto=1\r\n";
   const std::string options = (root / "options.txt").string();
   std::ofstream(options, std::ios::binary) << text;
+  return options;
+}
+
+BuildTimes RunBuild(const fs::path& root, const std::vector<std::string>& names, bool runtime) {
+  const fs::path tool = root / "tool";
+  const fs::path out = root / "out";
+  fs::remove_all(out);
+  fs::create_directories(tool);
+  fs::create_directories(out);
+  const std::string options = WriteOptions(root, names, runtime);
 
   const std::string toolFolder = tool.string() + "/";
   SetProgramFolderForTesting(toolFolder.c_str());
@@ -139,6 +158,60 @@ BuildTimes RunBuild(const fs::path& root, const std::vector<std::string>& names,
   SetUserMessageSink(nullptr, nullptr);
   SetProgramFolderForTesting(nullptr);
   return times;
+}
+
+// The floor of the update phase: each copy's blocks read and written back in place, 1 KiB
+// at a time, with one positioned transfer each way.
+double MoveBlocks(const fs::path& folder) {
+  const auto start = Clock::now();
+  char block[1024];
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const int fd = open(entry.path().c_str(), O_RDWR);
+    if (fd < 0) {
+      continue;
+    }
+    for (off_t at = 0; pread(fd, block, sizeof block, at) == sizeof block; at += sizeof block) {
+      if (pwrite(fd, block, sizeof block, at) != sizeof block) {
+        break;
+      }
+    }
+    close(fd);
+  }
+  return Seconds(start, Clock::now());
+}
+
+// One unattended build by the tool beside this program, run from a copy of it (it writes its
+// log and options file beside itself); its peak resident memory in KiB, or -1.
+long ToolPeakMemory(const fs::path& self, const fs::path& root,
+                    const std::vector<std::string>& names) {
+  const fs::path tool = self.parent_path() / "zuzararur";
+  std::error_code error;
+  if (!fs::exists(tool, error)) {
+    return -1;
+  }
+  const fs::path folder = root / "tool-copy";
+  fs::create_directories(folder);
+  fs::copy_file(tool, folder / "zuzararur", fs::copy_options::overwrite_existing, error);
+  fs::remove_all(root / "out");
+  fs::create_directories(root / "out");
+  const std::string options = WriteOptions(root, names, true);
+  const std::string program = (folder / "zuzararur").string();
+  const std::string config = (root / "config").string();
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDERR_FILENO);
+    execl(program.c_str(), program.c_str(), options.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return usage.ru_maxrss;
 }
 
 }  // namespace
@@ -180,20 +253,28 @@ int main(int argc, char** argv) {
   };
   // The machine may be shared: each figure is the best of `rounds`, the three measured in
   // turn within each round.
-  double dd = 1e9, cp = 1e9;
+  double dd = 1e9, cp = 1e9, floor = 1e9;
   BuildTimes build;
   build.total = 1e9;
   for (int round = 0; round < rounds; ++round) {
     settle();
     fs::create_directories(root / "dd");
-    dd = std::min(dd, Run(ddCommand));
+    const double ddRound = Run(ddCommand);
+    dd = std::min(dd, ddRound);
+    const double floorRound = MoveBlocks(root / "dd");
+    floor = std::min(floor, floorRound);
     settle();
-    cp = std::min(cp, Run("cp -r '" + data + "' '" + (root / "cp").string() + "'"));
+    const double cpRound = Run("cp -r '" + data + "' '" + (root / "cp").string() + "'");
+    cp = std::min(cp, cpRound);
     settle();
     const BuildTimes t = RunBuild(root, names, true);
     if (t.total < build.total) {
       build = t;
     }
+    std::printf("figure build %.6f %.6f\n", t.total, cpRound);
+    std::printf("figure copy %.6f %.6f\n", t.copy, ddRound);
+    std::printf("figure update %.6f %.6f\n", t.update, floorRound);
+    std::fflush(stdout);
   }
   if (!build.built) {
     std::fprintf(stderr, "build_bench: the build failed\n");
@@ -208,6 +289,13 @@ int main(int argc, char** argv) {
   std::printf("build, verification    %7.3f s   %.1f%% of the build\n", build.verify,
               100.0 * build.verify / build.total);
   std::printf("build, whole           %7.3f s   %.2fx cp -r\n", build.total, build.total / cp);
+  std::printf("update floor (1 KiB)   %7.3f s   update phase %.2fx it\n", floor,
+              build.update / floor);
+  settle();
+  std::error_code self;
+  const fs::path program = fs::read_symlink("/proc/self/exe", self);
+  std::printf("peak-rss-kb %ld\n",
+              ToolPeakMemory(self ? fs::absolute(argv[0]) : program, root, names));
 
   if (argc > 3) {
     std::printf("update phase by file size (%d files):\n", files);

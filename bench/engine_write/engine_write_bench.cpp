@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -293,19 +295,89 @@ void BM_SqliteDeleteHalf(benchmark::State& s) {
   BM_DeleteHalf<Sqlite>(s, "bench-sqlite.db");
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-}
+// Keeps each run's time and prints, per workload and size, the line scripts read:
+//   figure NAME ENGINE_SECONDS SQLITE_SECONDS
+class FigureReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      seconds_[r.run_name.function_name + "/" + r.run_name.args] =
+          r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintFigures(const std::vector<int64_t>& sizes) const {
+    static const char* const kWorkloads[][3] = {
+        {"random-insert", "BM_VormRandomInsert", "BM_SqliteRandomInsert"},
+        {"ordered-insert", "BM_VormOrderedInsert", "BM_SqliteOrderedInsert"},
+        {"delete-half", "BM_VormDeleteHalf", "BM_SqliteDeleteHalf"},
+        {"compact", "BM_VormCompact", "BM_SqliteVacuum"},
+    };
+    for (const auto& workload : kWorkloads) {
+      for (int64_t n : sizes) {
+        const std::string args = std::to_string(n);
+        const auto ours = seconds_.find(std::string(workload[1]) + "/" + args);
+        const auto peer = seconds_.find(std::string(workload[2]) + "/" + args);
+        if (ours != seconds_.end() && peer != seconds_.end()) {
+          std::printf("figure %s-%s %.6f %.6f\n", workload[0], SizeName(n).c_str(), ours->second,
+                      peer->second);
+        }
+      }
+    }
+  }
+
+ private:
+  // 100000 is "100k", 1000000 "1m".
+  static std::string SizeName(int64_t n) {
+    if (n % 1000000 == 0) {
+      return std::to_string(n / 1000000) + "m";
+    }
+    if (n % 1000 == 0) {
+      return std::to_string(n / 1000) + "k";
+    }
+    return std::to_string(n);
+  }
+  std::map<std::string, double> seconds_;
+};
 
 }  // namespace
 
-BENCHMARK(BM_VormRandomInsert)->Apply(Sizes);
-BENCHMARK(BM_SqliteRandomInsert)->Apply(Sizes);
-BENCHMARK(BM_VormOrderedInsert)->Apply(Sizes);
-BENCHMARK(BM_SqliteOrderedInsert)->Apply(Sizes);
-BENCHMARK(BM_VormDeleteHalf)->Apply(Sizes);
-BENCHMARK(BM_SqliteDeleteHalf)->Apply(Sizes);
-BENCHMARK(BM_VormCompact)->Apply(Sizes);
-BENCHMARK(BM_SqliteVacuum)->Apply(Sizes);
-
-BENCHMARK_MAIN();
+// Usage: engine_write_bench [benchmark flags] [n ...]: the sizes come from the arguments,
+// 100000 and 1000000 when none are given (3000000 is worth asking for).
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::vector<int64_t> sizes;
+  for (int i = 1; i < argc; ++i) {
+    const long long n = std::strtoll(argv[i], nullptr, 10);
+    if (n <= 0) {
+      std::fprintf(stderr, "usage: engine_write_bench [benchmark flags] [n ...]\n");
+      return 2;
+    }
+    sizes.push_back(n);
+  }
+  if (sizes.empty()) {
+    sizes = {100000, 1000000};
+  }
+  const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
+      {"BM_VormRandomInsert", BM_VormRandomInsert},
+      {"BM_SqliteRandomInsert", BM_SqliteRandomInsert},
+      {"BM_VormOrderedInsert", BM_VormOrderedInsert},
+      {"BM_SqliteOrderedInsert", BM_SqliteOrderedInsert},
+      {"BM_VormDeleteHalf", BM_VormDeleteHalf},
+      {"BM_SqliteDeleteHalf", BM_SqliteDeleteHalf},
+      {"BM_VormCompact", BM_VormCompact},
+      {"BM_SqliteVacuum", BM_SqliteVacuum},
+  };
+  for (const auto& [name, function] : benchmarks) {
+    benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, function);
+    for (int64_t n : sizes) {
+      b->Arg(n);
+    }
+    b->Iterations(1)->Unit(benchmark::kMillisecond);
+  }
+  FigureReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintFigures(sizes);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -32,6 +32,11 @@ void ShowProgressStatus(int32_t number);
 void ShowProgressPosition(int16_t kind, int32_t step, int32_t position, const char* name);
 // The modal "Solution Created" dialog naming the folder just built.
 void ShowSolutionCreated(const char* folder);
+// The build's display waits: the progress dialog stays up 3 seconds before the opening check
+// and each phase at least a second, so that it can be read. Where progress is that dialog
+// this is WaitUntil (start, milliseconds); the native build's progress lines need no time
+// on screen, so there it returns at once.
+void WaitForProgressDisplay(uint32_t start, uint32_t milliseconds);
 
 // The wizard page that pressed Finish: hide the wizard while the build runs, and make the
 // page refuse to finish after a failed opening check. Null owners are left alone.

@@ -45,6 +45,10 @@ void ShowSolutionCreated(const char* folder) {
                folder);
 }
 
+// Nobody reads a line on standard error faster for its staying there: the headless tool
+// keeps no display waits (the opening check still runs).
+void WaitForProgressDisplay(uint32_t, uint32_t) {}
+
 void HideWizard(void*) {}
 void RefuseFinish(void*) {}
 void ShowWaitCursor() {}

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "builder/build_clock.h"
 #include "builder/build_progress.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
@@ -167,6 +168,11 @@ void ShowProgressPosition(int16_t, int32_t, int32_t position, const char*) {
 void ShowSolutionCreated(const char* folder) {
   DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_SOLUTION_CREATED), nullptr, CreatedProc,
                   reinterpret_cast<LPARAM>(folder));
+}
+
+// The dialog is on screen: it stays for the whole wait, the animation playing by itself.
+void WaitForProgressDisplay(uint32_t start, uint32_t milliseconds) {
+  WaitUntil(start, milliseconds);
 }
 
 void HideWizard(void* owner) {

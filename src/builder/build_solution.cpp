@@ -39,7 +39,7 @@ OSErr RunCopyPhase() {
   const uint32_t start = BuildTickCount();
   SetPhase(2);
   const OSErr result = CopySolutionFiles();
-  WaitUntil(start, kMinimumPhaseTime);
+  WaitForProgressDisplay(start, kMinimumPhaseTime);
   return result;
 }
 
@@ -48,7 +48,7 @@ OSErr RunUpdatePhase() {
   const uint32_t start = BuildTickCount();
   SetPhase(3);
   const OSErr result = UpdateSolutionFiles();
-  WaitUntil(start, kMinimumPhaseTime);
+  WaitForProgressDisplay(start, kMinimumPhaseTime);
   return result;
 }
 
@@ -69,7 +69,7 @@ OSErr RunRuntimePhase() {
   if (result != kNoErr && (Build().phase != kLastRuntimePhase || result == kErrCancelled)) {
     return result;  // payloads 1 to 14, and a cancel, end the phase at once
   }
-  WaitUntil(start, kMinimumPhaseTime);
+  WaitForProgressDisplay(start, kMinimumPhaseTime);
   return result;
 }
 

@@ -1,11 +1,13 @@
 #include "builder/file_references.h"
 
 #include <cstring>
+#include <vector>
 
 #include "builder/big_value_io.h"
 #include "builder/build_log.h"
 #include "builder/key_paths.h"
 #include "builder/reference_index.h"
+#include "builder/rewrite_passes.h"
 #include "fslayer/compare_text.h"
 #include "fslayer/counted_string.h"
 #include "fslayer/memory_blocks.h"
@@ -117,16 +119,37 @@ void RebuildNamePart(BigValueRequest* request, EngineId ref, const uint8_t* file
   }
 }
 
-void RewriteReference(EngineId db, EngineId ref, BigValueRequest* request, const uint8_t* fileName,
-                      const DirectoryKey& reference, const uint8_t* oldName1,
-                      const uint8_t* oldName2, const uint8_t* newName) {
+void ReferencePath(const DirectoryKey& reference, uint8_t* path, bool* valid) {
+  ClearKeyPath(path);
+  AppendByteComponent(path, 32);
+  AppendByteComponent(path, 5);
+  *valid = AppendKeyPath(path, reference.path);
+}
+
+// The name part reference R holds now, read as a pass reads it.
+bool ReadNamePart(EngineId db, EngineId ref, BigValueRequest* request,
+                  const DirectoryKey& reference, uint8_t* name) {
+  KeyPath referencePath;
+  bool valid = false;
+  ReferencePath(reference, referencePath, &valid);
+  if (!valid || !LocalGetPtr(db, referencePath, ref) ||
+      !ReadReferenceValue(request, ref, ReferenceTags().name)) {
+    return false;
+  }
+  TakeNameValue(request, name);
+  return true;
+}
+
+// One visit of a pass to reference R. True when the reference holds a name part afterwards,
+// which `nameAfter` then receives; false when the visit found none it could use (and logged
+// that).
+bool RewriteReference(EngineId db, EngineId ref, BigValueRequest* request, const uint8_t* fileName,
+                      const DirectoryKey& reference, const RewritePass& pass, uint8_t* nameAfter) {
   const Tags& tags = ReferenceTags();
   KeyPath referencePath;
-  ClearKeyPath(referencePath);
-  AppendByteComponent(referencePath, 32);
-  AppendByteComponent(referencePath, 5);
-  const bool isDirectory =
-      AppendKeyPath(referencePath, reference.path) && LocalGetPtr(db, referencePath, ref);
+  bool valid = false;
+  ReferencePath(reference, referencePath, &valid);
+  const bool isDirectory = valid && LocalGetPtr(db, referencePath, ref);
 
   if (!isDirectory || !ReadReferenceValue(request, ref, tags.name)) {
     // A reference that is not a directory has no values at all: it is logged like one
@@ -139,14 +162,14 @@ void RewriteReference(EngineId db, EngineId ref, BigValueRequest* request, const
     if (!isDirectory || !ReadReferenceValue(request, ref, tags.name)) {
       // Follows the MSG 0000 / WRN 0001 lines of this reference just written.
       LogBuildMessage(IDS_LOG_REFERENCE_CORRUPT, nullptr);
-      return;
+      return false;
     }
   }
-  Str255 name;
-  TakeNameValue(request, name);
-  if (!OSEqualStrNoCase(name, oldName1) && !OSEqualStrNoCase(name, oldName2)) {
-    return;
+  TakeNameValue(request, nameAfter);
+  if (!OSEqualStrNoCase(nameAfter, pass.oldName1) && !OSEqualStrNoCase(nameAfter, pass.oldName2)) {
+    return true;
   }
+  const uint8_t* newName = pass.newName;
   if (!StoreReferenceValue(request, ref, tags.name, newName, newName[0] + 1)) {
     LogBuildMessage(IDS_LOG_MEMORY_ERROR, nullptr);
   }
@@ -155,7 +178,104 @@ void RewriteReference(EngineId db, EngineId ref, BigValueRequest* request, const
     LocalDelete(ref, location);
   }
   ReindexFileReference(db, fileName, reference.path);
+  // What the next pass will find: read back rather than assumed, since a store can fail.
+  return ReadNamePart(db, ref, request, reference, nameAfter);
 }
+
+// What one pass left a reference holding, and when the passes come back to it.
+struct ReferenceState {
+  DirectoryKey key;
+  int32_t name;      // its number in the index; kNoName when the visit found none
+  int32_t nextPass;  // the next pass that visits it
+};
+
+constexpr int32_t kNoName = -1;
+
+class PassRunner {
+ public:
+  PassRunner(EngineId db, EngineId list, EngineId ref, BigValueRequest* request,
+             const uint8_t* fileName, RewritePasses* passes)
+      : db_(db), list_(list), ref_(ref), request_(request), fileName_(fileName), passes_(*passes) {}
+
+  // The first pass: every reference of [32, 5] in key order, the keys read in batches so
+  // that what a visit changes never disturbs the walk. False when [32, 5] does not exist
+  // (logged).
+  bool RunFirstPass() {
+    KeyPath references;
+    ClearKeyPath(references);
+    AppendByteComponent(references, 32);
+    AppendByteComponent(references, 5);
+    DirectoryKey keys[kKeyBatch];
+    int32_t count = 0;
+    if (!ReadDirectoryKeys(db_, references, list_, nullptr, keys, kKeyBatch, &count)) {
+      LogFileProblem(fileName_, IDS_LOG_ITEMS_MISSING);
+      return false;
+    }
+    while (count > 0) {
+      for (int32_t i = 0; i < count; ++i) {
+        states_.push_back(ReferenceState{keys[i], kNoName, 0});
+        Visit(states_.size() - 1, 0);
+      }
+      if (count < kKeyBatch) {
+        break;
+      }
+      const DirectoryKey last = keys[count - 1];
+      ReadDirectoryKeys(db_, references, list_, &last, keys, kKeyBatch, &count);
+    }
+    return true;
+  }
+
+  // The later passes, from `pass` on. No visit adds or removes a reference of [32, 5], so
+  // every pass would walk the references of the first; a pass visits only those it
+  // rewrites and those without a name part, whose visit logs in every pass. The others it
+  // would only have read. Gives the number of passes made: all, or up to the one in which
+  // the file was found damaged (the passes after it are left to RewriteFileReferences).
+  int32_t RunLaterPasses(int32_t pass) {
+    for (; pass < static_cast<int32_t>(passes_.Count()); ++pass) {
+      for (size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i].nextPass != pass) {
+          continue;
+        }
+        Visit(i, pass);
+        if (LocalIsDamaged(db_)) {
+          FinishBatchOnDamage(i, pass);
+          return pass + 1;
+        }
+      }
+    }
+    return pass;
+  }
+
+ private:
+  void Visit(size_t i, int32_t pass) {
+    ReferenceState& state = states_[i];
+    Str255 name;
+    if (RewriteReference(db_, ref_, request_, fileName_, state.key,
+                         passes_[static_cast<size_t>(pass)], name)) {
+      state.name = passes_.NameNumber(name);
+      state.nextPass = passes_.NextMatch(state.name, pass + 1);
+    } else {
+      state.name = kNoName;
+      state.nextPass = pass + 1;
+    }
+  }
+
+  // On a damaged file every engine call fails from then on. A pass then goes on to the end
+  // of the batch of keys it holds, each reference of it logged as one that is no directory,
+  // and finds no further batch.
+  void FinishBatchOnDamage(size_t i, int32_t pass) {
+    const size_t batchEnd = (i / kKeyBatch + 1) * kKeyBatch;
+    for (size_t next = i + 1; next < batchEnd && next < states_.size(); ++next) {
+      Visit(next, pass);
+    }
+  }
+
+  EngineId db_, list_, ref_;
+  BigValueRequest* request_;
+  const uint8_t* fileName_;
+  RewritePasses& passes_;
+  std::vector<ReferenceState> states_;
+};
 
 }  // namespace
 
@@ -194,33 +314,22 @@ void ReplacePathName(BigValueRequest* request, const uint8_t* tag, const uint8_t
   LocalBigPut(request);
 }
 
-void RewriteFileReferences(EngineId db, const uint8_t* fileName, const uint8_t* oldName1,
-                           const uint8_t* oldName2, const uint8_t* newName) {
+void RunRewritePasses(EngineId db, const uint8_t* fileName, RewritePasses* passes) {
+  if (passes->Count() == 0) {
+    return;
+  }
   EngineId list = 0;
   EngineId ref = 0;
   LocalGetNewId(&list);
   LocalGetNewId(&ref);
   BigValueRequest request;
   SetUpReferenceRequest(&request);
+  size_t done = passes->Count();  // without ids, no pass could take its own either
   if (list != 0 && ref != 0) {
-    KeyPath references;
-    ClearKeyPath(references);
-    AppendByteComponent(references, 32);
-    AppendByteComponent(references, 5);
-    DirectoryKey keys[kKeyBatch];
-    int32_t count = 0;
-    if (!ReadDirectoryKeys(db, references, list, nullptr, keys, kKeyBatch, &count)) {
-      LogFileProblem(fileName, IDS_LOG_ITEMS_MISSING);
-    }
-    while (count > 0) {
-      for (int32_t i = 0; i < count; ++i) {
-        RewriteReference(db, ref, &request, fileName, keys[i], oldName1, oldName2, newName);
-      }
-      if (count < kKeyBatch) {
-        break;
-      }
-      const DirectoryKey last = keys[count - 1];
-      ReadDirectoryKeys(db, references, list, &last, keys, kKeyBatch, &count);
+    PassRunner runner(db, list, ref, &request, fileName, passes);
+    done = 1;
+    if (runner.RunFirstPass() && !LocalIsDamaged(db)) {
+      done = static_cast<size_t>(runner.RunLaterPasses(1));
     }
   }
   BigBufferFree(&request);
@@ -230,22 +339,47 @@ void RewriteFileReferences(EngineId db, const uint8_t* fileName, const uint8_t* 
   if (list != 0) {
     LocalFreeId(list);
   }
-}
-
-void NormalizeFileReferences(EngineId db, const uint8_t* fileName) {
-  for (int32_t j = Solution().fileCount - 1; j >= 0; --j) {
-    ReferenceNames names;
-    GetReferenceNames(j, &names);
-    RewriteFileReferences(db, fileName, names.full, names.bareWithQB5, names.bare);
+  // Without [32, 5], or once the file is damaged, each pass finds nothing to walk and says
+  // so; the passes themselves, one at a time, show it.
+  for (size_t p = done; p < passes->Count(); ++p) {
+    const RewritePass& pass = (*passes)[p];
+    RewriteFileReferences(db, fileName, pass.oldName1, pass.oldName2, pass.newName);
   }
 }
 
-void RenameFileReferences(EngineId db, const uint8_t* fileName) {
+void RewriteFileReferences(EngineId db, const uint8_t* fileName, const uint8_t* oldName1,
+                           const uint8_t* oldName2, const uint8_t* newName) {
+  RewritePasses pass;
+  pass.Add(oldName1, oldName2, newName);
+  RunRewritePasses(db, fileName, &pass);
+}
+
+void MakeNormalizePasses(RewritePasses* passes) {
+  for (int32_t j = Solution().fileCount - 1; j >= 0; --j) {
+    ReferenceNames names;
+    GetReferenceNames(j, &names);
+    passes->Add(names.full, names.bareWithQB5, names.bare);
+  }
+}
+
+void MakeRenamePasses(RewritePasses* passes) {
   for (int32_t j = Solution().fileCount - 1; j >= 0; --j) {
     ReferenceNames names;
     GetReferenceNames(j, &names);
     if (!OSEqualStrNoCase(names.bare, names.output)) {
-      RewriteFileReferences(db, fileName, names.bare, names.bare, names.output);
+      passes->Add(names.bare, names.bare, names.output);
     }
   }
+}
+
+void NormalizeFileReferences(EngineId db, const uint8_t* fileName) {
+  RewritePasses passes;
+  MakeNormalizePasses(&passes);
+  RunRewritePasses(db, fileName, &passes);
+}
+
+void RenameFileReferences(EngineId db, const uint8_t* fileName) {
+  RewritePasses passes;
+  MakeRenamePasses(&passes);
+  RunRewritePasses(db, fileName, &passes);
 }

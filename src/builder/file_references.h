@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "builder/rewrite_passes.h"
 #include "engine/vorm.h"
 
 // First pass: every reference to a solution file, by its full name or by its bare name with
@@ -24,6 +25,16 @@ void NormalizeFileReferences(EngineId db, const uint8_t* fileName);
 // Second pass: every reference to a solution file by its bare name comes to name its output
 // name (a new extension, ".qb5" added, or a new name).
 void RenameFileReferences(EngineId db, const uint8_t* fileName);
+// The two as their passes, RewriteFileReferences for each solution file from the last to the
+// first (rename: those whose output name is not their bare name). The update phase makes
+// them once for all its files.
+void MakeNormalizePasses(RewritePasses* passes);
+void MakeRenamePasses(RewritePasses* passes);
+// Does what RewriteFileReferences for each pass in turn would do: the same changes to the
+// file in the same order and the same log lines, but the references are walked once; after
+// the first pass, a reference is visited only by the passes that rewrite it (or, when it has
+// no usable name part, by every pass, since each logs it).
+void RunRewritePasses(EngineId db, const uint8_t* fileName, RewritePasses* passes);
 // Rewrites every reference whose name part equals `oldName1` or `oldName2` (ignoring case)
 // to `newName`. A missing name part is rebuilt from the relative (else the full) path first.
 void RewriteFileReferences(EngineId db, const uint8_t* fileName, const uint8_t* oldName1,

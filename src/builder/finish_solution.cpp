@@ -77,7 +77,7 @@ int16_t FinishSolution(void* owner) {
   HideWizard(owner);
   OpenProgressDialog();
   ArmCancelCheck();
-  WaitUntil(BuildTickCount(), kOpeningWait);
+  WaitForProgressDisplay(BuildTickCount(), kOpeningWait);
 
   int16_t result = kFinishFailed;
   const OSErr opened = CheckSolutionFiles();

@@ -56,9 +56,8 @@ OSErr GiveFinalName(FileSpec* copySpec, const uint8_t* name, int32_t index) {
   return OSRename(copySpec, finalName);
 }
 
-}  // namespace
-
-OSErr UpdateSolutionFile(int32_t index) {
+// One copy, with the file-reference passes made for the phase.
+OSErr UpdateCopy(int32_t index, RewritePasses* normalize, RewritePasses* rename) {
   const bool primary = index == Solution().primaryIndex;
   Str255 name;
   const uint8_t* entryName = LockEntries()[index].name;
@@ -86,8 +85,8 @@ OSErr UpdateSolutionFile(int32_t index) {
   if (Solution().removeAccess != 0) {
     ApplyDesignLock(db);
   }
-  NormalizeFileReferences(db, name);
-  RenameFileReferences(db, name);
+  RunRewritePasses(db, name, normalize);
+  RunRewritePasses(db, name, rename);
   CompactCopy(db);
 
   // Most engine calls above return nothing, so a copy whose tree the engine could not
@@ -107,10 +106,24 @@ OSErr UpdateSolutionFile(int32_t index) {
   return result;
 }
 
+}  // namespace
+
+OSErr UpdateSolutionFile(int32_t index) {
+  RewritePasses normalize, rename;
+  MakeNormalizePasses(&normalize);
+  MakeRenamePasses(&rename);
+  return UpdateCopy(index, &normalize, &rename);
+}
+
 OSErr UpdateSolutionFiles() {
+  // The solution does not change while its files are updated: the passes are the same for
+  // every file.
+  RewritePasses normalize, rename;
+  MakeNormalizePasses(&normalize);
+  MakeRenamePasses(&rename);
   for (int32_t index = Solution().fileCount - 1; index >= 0; --index) {
     SetBuildProgress(kBuildProgressUpdate, Solution().fileCount - index);
-    const OSErr result = UpdateSolutionFile(index);
+    const OSErr result = UpdateCopy(index, &normalize, &rename);
     if (result != kNoErr) {
       return result;
     }

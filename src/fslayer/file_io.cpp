@@ -17,12 +17,24 @@ bool SeekFromStart(OSHandle handle, int64_t position) {
 }  // namespace
 
 OSErr OSRead(OSHandle handle, void* buffer, int32_t* count, int64_t position) {
-  if (position != kCurrentPosition && !SeekFromStart(handle, position)) {
-    return kErrEndOfFile;
-  }
   const int32_t wanted = *count < 0 ? 0 : *count;
   int32_t done = 0;
-  if (NativeRead(handle, buffer, wanted, &done) && done == wanted) {
+  if (position == kCurrentPosition) {
+    if (NativeRead(handle, buffer, wanted, &done) && done == wanted) {
+      return kNoErr;
+    }
+    *count = done;
+    return kErrEndOfFile;
+  }
+  // A position that cannot be set leaves the count as it was.
+  if (position < 0) {
+    return kErrEndOfFile;
+  }
+  const NativeTransfer moved = NativeReadAt(handle, buffer, wanted, position, &done);
+  if (moved == NativeTransfer::kUnplaced) {
+    return kErrEndOfFile;
+  }
+  if (moved == NativeTransfer::kDone && done == wanted) {
     return kNoErr;
   }
   *count = done;
@@ -30,14 +42,20 @@ OSErr OSRead(OSHandle handle, void* buffer, int32_t* count, int64_t position) {
 }
 
 OSErr OSWrite(OSHandle handle, const void* buffer, int32_t count, int64_t position) {
-  if (position != kCurrentPosition && !SeekFromStart(handle, position)) {
+  if (position != kCurrentPosition && position < 0) {
     return kErrEndOfFile;
   }
   if (count < 0) {
     return kErrEndOfFile;
   }
   int32_t done = 0;
-  return NativeWrite(handle, buffer, count, &done) && done == count ? kNoErr : kErrEndOfFile;
+  if (position == kCurrentPosition) {
+    return NativeWrite(handle, buffer, count, &done) && done == count ? kNoErr : kErrEndOfFile;
+  }
+  return NativeWriteAt(handle, buffer, count, position, &done) == NativeTransfer::kDone &&
+                 done == count
+             ? kNoErr
+             : kErrEndOfFile;
 }
 
 OSErr OSGetEOF(OSHandle handle, uint32_t* size) {

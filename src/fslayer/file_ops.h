@@ -52,7 +52,12 @@ bool OSNextFile();  // always false: no directory enumeration
 
 // Transfers at an explicit position from the start of the file, or at the current position
 // when `position` is -1. OSRead: 0 when exactly *count bytes came; otherwise -39 with *count
-// set to what came (so a copy loop ends on -39 with *count 0).
+// set to what came (so a copy loop ends on -39 with *count 0), or left alone when the
+// position could not be reached (a negative one, a bad handle).
+// A transfer at an explicit position is one system call, with no seek of its own: natively
+// the current position stays where it was, on Windows it ends after the bytes moved. A
+// caller that goes on at the current position after one sets the position first (the copy
+// phase rewinds with OSSetFPos); the engine only ever transfers at explicit positions.
 OSErr OSRead(OSHandle handle, void* buffer, int32_t* count, int64_t position);
 OSErr OSWrite(OSHandle handle, const void* buffer, int32_t count, int64_t position);
 OSErr OSGetEOF(OSHandle handle, uint32_t* size);

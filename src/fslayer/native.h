@@ -38,9 +38,20 @@ bool NativeMoveFile(const char* from, const char* to);
 
 // method 0 from the start, 1 from the current position, 2 from the end.
 bool NativeSeek(OSHandle handle, int64_t offset, int method, int64_t* position);
-// Transfers up to `count` bytes; `*done` receives what moved even when the call fails.
+// Transfers up to `count` bytes at the current position, which advances by what moved;
+// `*done` receives what moved even when the call fails.
 bool NativeRead(OSHandle handle, void* buffer, int32_t count, int32_t* done);
 bool NativeWrite(OSHandle handle, const void* buffer, int32_t count, int32_t* done);
+// The same at `position` (from the start, >= 0) in one call, without a separate seek. What
+// becomes of the current position is the platform's: natively it stays where it was, on
+// Windows it ends after the bytes moved. kUnplaced: the platform refused the transfer for
+// reasons a seek would have refused it (a bad handle, a position it cannot reach), before
+// anything moved.
+enum class NativeTransfer { kDone, kFailed, kUnplaced };
+NativeTransfer NativeReadAt(OSHandle handle, void* buffer, int32_t count, int64_t position,
+                            int32_t* done);
+NativeTransfer NativeWriteAt(OSHandle handle, const void* buffer, int32_t count, int64_t position,
+                             int32_t* done);
 bool NativeFileLength(OSHandle handle, uint64_t* length);
 // Cuts or extends the file at its current position.
 bool NativeSetEndHere(OSHandle handle);

@@ -254,6 +254,64 @@ bool NativeWrite(OSHandle handle, const void* buffer, int32_t count, int32_t* do
   return true;
 }
 
+namespace {
+
+// The errors with which lseek refuses a descriptor or a position: a positioned transfer
+// that fails with one of them before anything moved failed where the seek used to.
+bool IsPlacementError(int error) {
+  return error == EBADF || error == ESPIPE || error == EINVAL || error == EOVERFLOW;
+}
+
+}  // namespace
+
+// pread and pwrite leave the descriptor's position alone, so a transfer at an explicit
+// position costs one system call. At least one call is made, so that a transfer of nothing
+// still tells a bad descriptor from a good one.
+NativeTransfer NativeReadAt(OSHandle handle, void* buffer, int32_t count, int64_t position,
+                            int32_t* done) {
+  auto* bytes = static_cast<char*>(buffer);
+  *done = 0;
+  do {
+    const ssize_t got = pread(Descriptor(handle), bytes + *done, static_cast<size_t>(count - *done),
+                              static_cast<off_t>(position + *done));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return *done == 0 && IsPlacementError(errno) ? NativeTransfer::kUnplaced
+                                                   : NativeTransfer::kFailed;
+    }
+    if (got == 0) {
+      break;  // end of file
+    }
+    *done += static_cast<int32_t>(got);
+  } while (*done < count);
+  return NativeTransfer::kDone;
+}
+
+NativeTransfer NativeWriteAt(OSHandle handle, const void* buffer, int32_t count, int64_t position,
+                             int32_t* done) {
+  const auto* bytes = static_cast<const char*>(buffer);
+  *done = 0;
+  do {
+    const ssize_t put =
+        pwrite(Descriptor(handle), bytes + *done, static_cast<size_t>(count - *done),
+               static_cast<off_t>(position + *done));
+    if (put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (put < 0) {
+      return *done == 0 && IsPlacementError(errno) ? NativeTransfer::kUnplaced
+                                                   : NativeTransfer::kFailed;
+    }
+    if (put == 0 && count > 0) {
+      return NativeTransfer::kFailed;
+    }
+    *done += static_cast<int32_t>(put);
+  } while (*done < count);
+  return NativeTransfer::kDone;
+}
+
 bool NativeFileLength(OSHandle handle, uint64_t* length) {
   struct stat info;
   if (fstat(Descriptor(handle), &info) != 0) {

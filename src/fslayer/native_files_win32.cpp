@@ -120,6 +120,56 @@ bool NativeWrite(OSHandle handle, const void* buffer, int32_t count, int32_t* do
   return ok != 0;
 }
 
+namespace {
+
+OVERLAPPED At(int64_t position) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(static_cast<uint64_t>(position));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(position) >> 32);
+  return at;
+}
+
+// The errors with which a seek refuses a handle or a position.
+bool IsPlacementError(DWORD error) {
+  return error == ERROR_INVALID_HANDLE || error == ERROR_INVALID_PARAMETER ||
+         error == ERROR_NEGATIVE_SEEK;
+}
+
+NativeTransfer Outcome(BOOL ok, DWORD moved) {
+  if (ok) {
+    return NativeTransfer::kDone;
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_HANDLE_EOF) {
+    return NativeTransfer::kDone;  // at or past the end, a positioned read says so this way
+  }
+  return moved == 0 && IsPlacementError(error) ? NativeTransfer::kUnplaced
+                                               : NativeTransfer::kFailed;
+}
+
+}  // namespace
+
+// An offset in the OVERLAPPED record of a synchronous handle places the transfer without a
+// SetFilePointerEx of its own. The file pointer still ends after the bytes moved, which no
+// caller relies on (file_ops.h), so it is neither saved nor restored.
+NativeTransfer NativeReadAt(OSHandle handle, void* buffer, int32_t count, int64_t position,
+                            int32_t* done) {
+  OVERLAPPED at = At(position);
+  DWORD moved = 0;
+  const BOOL ok = ReadFile(Win32Handle(handle), buffer, static_cast<DWORD>(count), &moved, &at);
+  *done = static_cast<int32_t>(moved);
+  return Outcome(ok, moved);
+}
+
+NativeTransfer NativeWriteAt(OSHandle handle, const void* buffer, int32_t count, int64_t position,
+                             int32_t* done) {
+  OVERLAPPED at = At(position);
+  DWORD moved = 0;
+  const BOOL ok = WriteFile(Win32Handle(handle), buffer, static_cast<DWORD>(count), &moved, &at);
+  *done = static_cast<int32_t>(moved);
+  return Outcome(ok, moved);
+}
+
 bool NativeFileLength(OSHandle handle, uint64_t* length) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(Win32Handle(handle), &size)) {

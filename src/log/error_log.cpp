@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fslayer/char_tables.h"
 #include "log/exclusive_create.h"
 #include "log/time_of_day.h"
 #include "resources/resource.h"
@@ -31,6 +32,32 @@ constexpr char kNoticePathBreak[] = "\r\n";
 constexpr char kNoticePathBreak[] = " ";
 #endif
 
+char* ExplicitPath() {
+  static char path[kPathBufferSize] = {};
+  return path;
+}
+
+// The explicit path as a spec: its folder and its last component, as the layer names files.
+bool SpecFromExplicitPath(FileSpec* spec) {
+  const char* path = ExplicitPath();
+  const char* name = path;
+  for (const char* p = path; *p != 0; ++p) {
+    if (*p == kPathSeparator) {
+      name = p + 1;
+    }
+  }
+  const size_t directoryLength = static_cast<size_t>(name - path);
+  const size_t nameLength = std::strlen(name);
+  if (nameLength == 0 || nameLength > 255 || directoryLength >= sizeof spec->directory) {
+    return false;
+  }
+  std::memcpy(spec->directory, path, directoryLength);
+  spec->directory[directoryLength] = 0;
+  OSToEngineChars(name, spec->name + 1, static_cast<int32_t>(nameLength));
+  spec->name[0] = static_cast<uint8_t>(nameLength);
+  return true;
+}
+
 }  // namespace
 
 ErrorLogState& ErrorLog() {
@@ -45,15 +72,31 @@ int32_t LoadCountedString(uint8_t* out, int32_t number) {
   return length;
 }
 
+void SetErrorLogPath(const char* path) {
+  char* kept = ExplicitPath();
+  kept[0] = 0;
+  if (path != nullptr && std::strlen(path) < kPathBufferSize) {
+    std::strcpy(kept, path);
+  }
+}
+
 void PrepareErrorLog(FileSpec* spec) {
   std::memset(spec, 0, sizeof *spec);
-  // The program's folder, or the user's folder for the tool where the program's cannot be
-  // written; where neither can, no log at all.
-  if (!GetToolFilesFolder(spec->directory)) {
+  ErrorLog().path[0] = 0;
+  if (ExplicitPath()[0] != 0) {
+    // A path that names no file the layer can make keeps no log, as the usual place does
+    // when it cannot be written; the path stays empty, so the caller can say so.
+    if (!SpecFromExplicitPath(spec)) {
+      KeepNoLog(spec);
+      return;
+    }
+  } else if (!GetToolFilesFolder(spec->directory)) {
+    // The program's folder, or the user's folder for the tool where the program's cannot be
+    // written; where neither can, no log at all.
     KeepNoLog(spec);
     return;
   }
-  if (LoadCountedString(spec->name, IDS_ERROR_LOG_NAME) == 0) {
+  if (ExplicitPath()[0] == 0 && LoadCountedString(spec->name, IDS_ERROR_LOG_NAME) == 0) {
     KeepNoLog(spec);
     return;
   }
@@ -62,6 +105,10 @@ void PrepareErrorLog(FileSpec* spec) {
   }
   if (CreateLogFile(spec) != 0 || OSDelete(spec) != kNoErr) {
     KeepNoLog(spec);
+    return;
+  }
+  if (!OSBuildPath(spec, ErrorLog().path)) {
+    ErrorLog().path[0] = 0;
   }
 }
 
@@ -87,6 +134,7 @@ OSErr StartErrorLog(FileSpec* spec, OSHandle* reference) {
   }
   const OSErr written = WriteLogString(spec, reference, IDS_LOG_STARTED);
   ErrorLog().entriesWritten = 0;
+  ErrorLog().entryCount = 0;
   return written;
 }
 
@@ -97,6 +145,7 @@ OSErr WriteLogEntry(const FileSpec* spec, const OSHandle* reference, const void*
   }
   // Whether or not the writes succeed, something was meant for the log: the notice says so.
   ErrorLog().entriesWritten = 1;
+  ++ErrorLog().entryCount;
   OSErr result = OSWrite(*reference, kLineBreak, 2, -1);
   if (result != kNoErr) {
     return result;
@@ -138,9 +187,11 @@ OSErr StopErrorLog(bool autoBuild, FileSpec* spec, OSHandle* reference) {
     logPath[0] = 0;
   }
   const uint8_t hadEntries = ErrorLog().entriesWritten;
+  const int32_t entryCount = ErrorLog().entryCount;
   OSErr result = WriteLogString(spec, reference, IDS_LOG_STOPPED);
+  ErrorLog().entryCount = entryCount;  // the stop line is no entry of its own
   if (!hadEntries) {
-    ErrorLog().entriesWritten = 0;  // the stop line is no entry of its own
+    ErrorLog().entriesWritten = 0;
   }
   if (result == kNoErr) {
     result = OSClose(*reference);
@@ -174,6 +225,7 @@ void OpenProcessErrorLog() {
   ErrorLogState& log = ErrorLog();
   log.reference = kInvalidHandle;
   log.entriesWritten = 0;
+  log.entryCount = 0;
   log.stopped = 0;
   PrepareErrorLog(&log.spec);
   CreateLogFile(&log.spec);

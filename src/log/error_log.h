@@ -30,11 +30,22 @@ struct ErrorLogState {
   uint8_t stopped = 0;
   // What tests substitute: the clock of the time stamps.
   TimeOfDaySource timeSource = nullptr;
+  // The entries between the start line and the stop line, counted like entriesWritten.
+  int32_t entryCount = 0;
+  // The full path of the log this run keeps, kept after the log is stopped (its spec is
+  // emptied then); empty when no log is kept.
+  char path[kPathBufferSize] = {};
 };
 
 ErrorLogState& ErrorLog();
 
-// Chooses the folder and name, removes an old log and tests that a new one can be made;
+// A full path the log is written to instead of its usual place (the headless program's
+// --log); null or empty gives the usual place back. Takes effect at the next
+// PrepareErrorLog.
+void SetErrorLogPath(const char* path);
+
+// Chooses the folder and name (the path given to SetErrorLogPath, else string 41 in the
+// tool's own folder), removes an old log and tests that a new one can be made;
 // leaves the name empty when no log can be kept.
 void PrepareErrorLog(FileSpec* spec);
 // Creates the file anew, exclusively, and closes it: 0 or the platform's error number.

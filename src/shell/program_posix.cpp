@@ -1,22 +1,76 @@
-// The headless program: zuzararur FILE.qb5 ... [OPTIONS.txt]. Every argument is a path, as on
-// the Windows program's command line; an options file with Auto=1 builds unattended.
+// The headless program: zuzararur [FLAGS] FILE.qb5 ... [OPTIONS.txt]. Every argument that is
+// no flag is a path, as on the Windows program's command line; an options file with Auto=1
+// builds unattended. The flags and the usage are in headless_arguments.h.
 // Exit status (exit_status.h): 0 built (without Auto: the intake succeeded and the gathered
-// solution is printed), 1 the build failed after it started, 2 the start failed and nothing
-// was created (an argument, the options file, an input or the location cannot be used),
-// 130 the build was cancelled and its folder removed.
+// solution is printed; also --help and --version), 1 the build failed after it started,
+// 2 the start failed and nothing was created (a flag, an argument, the options file, an
+// input or the location cannot be used), 130 the build was cancelled and its folder removed.
 #include <cstdio>
+#include <cstring>
+#include <new>
 
+#include "fslayer/file_specs.h"
+#include "log/error_log.h"
+#include "services/full_path.h"
+#include "services/warnings.h"
 #include "shell/exit_status.h"
+#include "shell/headless_arguments.h"
 #include "shell/solution_summary.h"
 #include "shell/startup.h"
 #include "solution/solution_state.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The result of a build, for a pipeline to read: the solution folder's path alone on
+// standard output. The build leaves the location naming the folder it made, "1-" rule
+// applied; the separator at its end is dropped, as a path of a folder is usually given.
+void PrintSolutionFolder() {
+  const char* folder = Solution().location.directory;
+  size_t length = std::strlen(folder);
+  if (length > 1 && folder[length - 1] == kPathSeparator) {
+    --length;
+  }
+  std::printf("%.*s\n", static_cast<int>(length), folder);
+}
+
+void PrintWarning(void* context, const char* text) {
+  ++*static_cast<int*>(context);
+  std::fprintf(stderr, "Warning: %s\n", text);
+  std::fflush(stderr);
+}
+
+// Where the log went, when anything is in it, so a pipeline's output leads to it.
+void PrintLogLine(const char* requested) {
+  const ErrorLogState& log = ErrorLog();
+  if (requested != nullptr && log.path[0] == 0) {
+    std::fprintf(stderr, "zuzararur: the error log cannot be made at \"%s\"; none was kept\n",
+                 requested);
+  } else if (log.entryCount > 0 && log.path[0] != 0) {
+    std::fprintf(stderr, "%d %s in the error log: %s\n", static_cast<int>(log.entryCount),
+                 log.entryCount == 1 ? "entry" : "entries", log.path);
+  }
+}
+
+int Run(const HeadlessArguments& arguments) {
   CommandLine commandLine;
-  commandLine.argumentCount = argc - 1;
-  commandLine.arguments = argv + 1;
+  commandLine.argumentCount = arguments.pathCount;
+  commandLine.arguments = arguments.paths;
+  int warnings = 0;
+  SetWarningSink(PrintWarning, &warnings);
+  SetWarningsRefuseStart(arguments.strict);
+  if (arguments.logPath != nullptr) {
+    // A relative path is the current directory's, as the user meant when typing it.
+    char full[kPathBufferSize];
+    SetErrorLogPath(MakeFullPath(arguments.logPath, full) ? full : arguments.logPath);
+  }
   if (!InitApplication(nullptr, commandLine)) {
     return kExitStartFailed;
+  }
+  if (arguments.strict && warnings > 0) {
+    std::fprintf(stderr,
+                 "zuzararur: --strict: %d warning%s about the options file; nothing "
+                 "was started\n",
+                 warnings, warnings == 1 ? "" : "s");
   }
   const int status = HeadlessExitStatus();
   const SolutionDescription& s = Solution();
@@ -24,7 +78,42 @@ int main(int argc, char** argv) {
     // Without an unattended build the headless program has no wizard to hand over to: the
     // gathered description is its result.
     DescribeSolution(stdout);
+  } else if (s.autoBuild && status == kExitBuilt) {
+    PrintSolutionFolder();
   }
   DisposeApplication();
+  PrintLogLine(arguments.logPath);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int32_t count = argc - 1;
+  const char** paths = new (std::nothrow) const char*[count > 0 ? count : 1];
+  if (paths == nullptr) {
+    return kExitStartFailed;
+  }
+  HeadlessArguments arguments;
+  ParseHeadlessArguments(count, argv + 1, paths, &arguments);
+  int status = kExitBuilt;
+  switch (arguments.request) {
+    case HeadlessRequest::kHelp:
+      PrintHeadlessUsage(stdout);
+      break;
+    case HeadlessRequest::kVersion:
+      PrintHeadlessVersion(stdout);
+      break;
+    case HeadlessRequest::kUnusable:
+      std::fprintf(stderr, "zuzararur: unknown flag or flag without its value: \"%s\"\n\n",
+                   arguments.badFlag);
+      PrintHeadlessUsage(stderr);
+      status = kExitStartFailed;
+      break;
+    case HeadlessRequest::kRun:
+      status = Run(arguments);
+      break;
+  }
+  delete[] paths;
   return status;
 }

@@ -14,7 +14,26 @@ void ResetLine(OptionsLineSplitter* s) {
   s->lineStarted = false;
 }
 
+// A line of nothing but blanks, tabs and a carriage return says nothing.
+bool IsBlankKey(const OptionsLineSplitter* s) {
+  for (int32_t i = 1; i <= s->line.key[0]; ++i) {
+    const uint8_t c = s->line.key[i];
+    if (c != ' ' && c != '\t' && c != '\r') {
+      return false;
+    }
+  }
+  return s->keyLength <= kMaxOptionsKey;
+}
+
 void EndLine(OptionsLineSplitter* s, OptionsLineHandler handler, void* context) {
+  s->line.number = ++s->lineNumber;
+  if (!s->inValue && s->withoutEquals != nullptr && !IsBlankKey(s)) {
+    if (s->lastWasReturn && s->line.key[0] > 0 && s->keyLength <= kMaxOptionsKey) {
+      --s->line.key[0];  // the carriage return of a CR LF ending
+    }
+    s->line.keyTooLong = s->keyLength > kMaxOptionsKey;
+    s->withoutEquals(context, s->line);
+  }
   if (s->inValue) {
     if (s->lastWasReturn && s->returnKept && s->line.valueLength > 0) {
       --s->line.valueLength;  // the carriage return of a CR LF ending
@@ -90,6 +109,7 @@ void StartOptionsLines(OptionsLineSplitter* splitter) {
   ResetLine(splitter);
   splitter->markMatched = 0;
   splitter->pastMark = false;
+  splitter->lineNumber = 0;
 }
 
 void FeedOptionsBytes(OptionsLineSplitter* splitter, const uint8_t* bytes, int32_t count,

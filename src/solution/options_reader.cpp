@@ -6,12 +6,14 @@
 #include "fslayer/counted_string.h"
 #include "fslayer/file_ops.h"
 #include "services/full_path.h"
+#include "services/warnings.h"
 #include "solution/build_hand_off.h"
 #include "solution/database_checks.h"
 #include "solution/file_list.h"
 #include "solution/input_refusal.h"
 #include "solution/options_file.h"
 #include "solution/options_lines.h"
+#include "solution/options_warnings.h"
 #include "solution/safe_file_name.h"
 #include "solution/solution_extension.h"
 #include "solution/solution_name.h"
@@ -30,6 +32,8 @@ struct ReadContext {
   // already in the list.
   int32_t lastFileIndex;
   OptionsFindings findings;
+  const char* path;  // for the warnings
+  int32_t warnings;  // how many lines were warned about
 };
 
 bool KeyIs(const OptionsLine& line, const char* key) {
@@ -238,12 +242,16 @@ void ActOnLine(void* context, const OptionsLine& line) {
     TakeBindingKey(value);
   } else if (KeyIs(line, "Kiosk Mode")) {
     KioskMode() = OptionOn(value) ? 1 : 0;
+    read->warnings += WarnFlagValue(read->path, line, KioskMode() != 0) ? 1 : 0;
   } else if (KeyIs(line, "Remove Access")) {
     s.removeAccess = OptionOn(value) ? 1 : 0;
+    read->warnings += WarnFlagValue(read->path, line, s.removeAccess != 0) ? 1 : 0;
   } else if (KeyIs(line, "Auto")) {
     s.autoBuild = OptionOn(value) ? 1 : 0;
+    read->warnings += WarnFlagValue(read->path, line, s.autoBuild != 0) ? 1 : 0;
   } else if (KeyIs(line, "AddQBExtension")) {
     TakeExtensionMode(value);
+    read->warnings += WarnExtensionModeValue(read->path, line) ? 1 : 0;
   } else if (KeyIs(line, "Custom About")) {
     TakeScript(value, AboutScriptId());
   } else if (KeyIs(line, "Custom Help")) {
@@ -254,8 +262,15 @@ void ActOnLine(void* context, const OptionsLine& line) {
     TakeExtension(value);
   } else if (KeyIs(line, "Solution Location")) {
     TakeLocation(read, value);
+  } else if (!KeyIs(line, "Version")) {
+    // Every other key is passed over; "Version", which the writer puts first, silently.
+    read->warnings += WarnUnknownKey(read->path, line) ? 1 : 0;
   }
-  // Every other key, "Version" among them, is passed over.
+}
+
+void ActOnLineWithoutEquals(void* context, const OptionsLine& line) {
+  ReadContext* read = static_cast<ReadContext*>(context);
+  read->warnings += WarnLineWithoutEquals(read->path, line) ? 1 : 0;
 }
 
 // After the last line. With the auto option on the build starts only when the start check
@@ -263,6 +278,9 @@ void ActOnLine(void* context, const OptionsLine& line) {
 // command line stays refused.
 void FinishReading(ReadContext* context) {
   SolutionDescription& s = Solution();
+  if (context->warnings > 0 && WarningsRefuseStart()) {
+    s.startRefused = 1;  // strict: a file with lines the user did not mean builds nothing
+  }
   if (AboutScriptId()[0] != 0 || HelpScriptId()[0] != 0 || ScriptsMenuName()[0] != 0) {
     s.customMenus = 1;
   }
@@ -294,6 +312,8 @@ void ReadOptionsFile(void* owner, const char* path) {
   }
   context->owner = owner;
   context->lastFileIndex = Solution().fileCount - 1;
+  context->path = path;
+  context->warnings = 0;
   FileSpec spec = {};
   OSHandle file = kInvalidHandle;
   bool opened = false;
@@ -304,6 +324,7 @@ void ReadOptionsFile(void* owner, const char* path) {
     opened = OSOpen(&spec, &file, kOpenReadOnly) == kNoErr;
   }
   StartOptionsLines(splitter);
+  splitter->withoutEquals = ActOnLineWithoutEquals;
   while (opened) {
     int32_t count = kReadBlock;
     const OSErr result = OSRead(file, buffer, &count, -1);

@@ -385,16 +385,21 @@ TEST_F(FileTransfer, ACopyLoopEndsWithAShortPieceAndThenNothing) {
 TEST_F(FileTransfer, ExplicitPositionsCountFromTheStart) {
   const char block[4] = {'W', 'X', 'Y', 'Z'};
   EXPECT_EQ(OSWrite(file_.handle, block, 4, 1024), kNoErr);
-  EXPECT_EQ(OSWrite(file_.handle, block, 2, -1), kNoErr);  // continues at 1028
+  // What an explicit transfer does to the current position is the platform's; a transfer
+  // at the current position goes where the position was set.
+  EXPECT_EQ(OSSetFPos(file_.handle, 0, 1028), kNoErr);
+  EXPECT_EQ(OSWrite(file_.handle, block, 2, -1), kNoErr);
   char back[6] = {};
   int32_t count = 6;
   EXPECT_EQ(OSRead(file_.handle, back, &count, 1024), kNoErr);
   EXPECT_EQ(std::string(back, 6), "WXYZWX");
-  uint32_t position = 0;
-  EXPECT_EQ(OSGetFPos(file_.handle, &position), kNoErr);
-  EXPECT_EQ(position, 1030u);
 
-  // Past the end a read delivers nothing; before the start the position cannot be set.
+  // Across the end a read delivers what there is, past it nothing; before the start the
+  // position cannot be set.
+  count = 6;
+  EXPECT_EQ(OSRead(file_.handle, back, &count, 20000 - 2), kErrEndOfFile);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(std::string(back, 2), Pattern(20000).substr(20000 - 2));
   count = 10;
   EXPECT_EQ(OSRead(file_.handle, back, &count, 50000), kErrEndOfFile);
   EXPECT_EQ(count, 0);

@@ -125,6 +125,36 @@ TEST(NativeFiles, InvalidHandlesGiveTheirCodes) {
   EXPECT_EQ(OSRead(kInvalidHandle, buffer, &count, -1), kErrEndOfFile);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(OSWrite(kInvalidHandle, buffer, 4, -1), kErrEndOfFile);
+  // At an explicit position the handle fails where the position is set: the count stays.
+  for (int32_t asked : {4, 0}) {
+    count = asked;
+    EXPECT_EQ(OSRead(kInvalidHandle, buffer, &count, 0), kErrEndOfFile) << asked;
+    EXPECT_EQ(count, asked);
+    EXPECT_EQ(OSWrite(kInvalidHandle, buffer, asked, 0), kErrEndOfFile) << asked;
+  }
+}
+
+// The engine's block transfers are positioned reads and writes that leave the current
+// position alone, so a transfer at the current position is not disturbed by them.
+TEST(NativeFiles, ExplicitTransfersLeaveTheCurrentPositionAlone) {
+  TestFolder folder;
+  folder.WriteFile("Data.qb5", std::string(3000, 'a'));
+  FileSpec spec = folder.Spec("Data.qb5");
+  OSHandle handle = kInvalidHandle;
+  ASSERT_EQ(OSOpen(&spec, &handle, kOpenReadWrite), kNoErr);
+  ASSERT_EQ(OSSetFPos(handle, 0, 100), kNoErr);
+  char bytes[4] = {};
+  int32_t count = 4;
+  EXPECT_EQ(OSRead(handle, bytes, &count, 2000), kNoErr);
+  EXPECT_EQ(OSWrite(handle, "WXYZ", 4, 2500), kNoErr);
+  uint32_t position = 0;
+  EXPECT_EQ(OSGetFPos(handle, &position), kNoErr);
+  EXPECT_EQ(position, 100u);
+  EXPECT_EQ(OSWrite(handle, "b", 1, -1), kNoErr);
+  EXPECT_EQ(OSClose(handle), kNoErr);
+  const std::string data = folder.ReadFile("Data.qb5");
+  EXPECT_EQ(data.substr(100, 1), "b");
+  EXPECT_EQ(data.substr(2500, 4), "WXYZ");
 }
 
 TEST(NativeShortcuts, ARelativeLinkCountsFromItsOwnFolderAndMustLeadSomewhere) {

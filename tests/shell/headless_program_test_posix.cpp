@@ -1,11 +1,14 @@
 // The headless program, run from a temporary copy so that its log and options file land in a
 // folder of the test's own, with its settings pointed there too.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/app_test_env.h"
 
@@ -65,9 +68,8 @@ TEST_F(HeadlessProgram, TakesDatabasesAndAnOptionsFileWithoutSwitches) {
   EXPECT_NE(log.find("\tError Log Stopped.\r\n"), std::string::npos);
 }
 
-// The exit status of an unattended build; each build keeps its phases on screen for their
-// minimum times, a few seconds in all. A location below a plain file is no folder: the start
-// fails and nothing is created.
+// The exit status of an unattended build. A location below a plain file is no folder: the
+// start fails and nothing is created.
 TEST_F(HeadlessProgram, AnUnattendedBuildExitsWithZeroWhenBuiltAndTwoWhenItCannotStart) {
   const std::string a = MakeDatabase("A.qb5");
   std::filesystem::create_directories(DataPath("out"));
@@ -96,16 +98,24 @@ TEST_F(HeadlessProgram, AMissingFileIsNamedWithItsReasonAndTheStartFails) {
   EXPECT_EQ(run.out.find("Files:"), std::string::npos) << "a failed start describes nothing";
 }
 
-// Ctrl-C during the build: the folder is removed and the status is 130. The signal is sent
-// once the progress shows the build has begun (its handler is in place then, and the
-// opening wait of three seconds follows).
+// Ctrl-C during the build: the folder is removed and the status is 130. The headless build
+// keeps no display waits, so it is held up instead by its own progress lines: they go to a
+// pipe of one page that is not read while the signal is sent, and the copy phase of this
+// many files writes more than a page. Only the first line, written before the signal's
+// handler is in place, fits before the build is underway.
 TEST_F(HeadlessProgram, ACancelledBuildExitsWith130AndLeavesNothing) {
-  const std::string a = MakeDatabase("A.qb5");
+  std::vector<std::string> arguments;
+  for (int i = 0; i < 100; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Database number %03d.qb5", i);
+    arguments.push_back(MakeDatabase(name));
+  }
   std::filesystem::create_directories(DataPath("out"));
-  const std::string options =
-      WriteData("built.txt", "Solution Location=" + DataPath("out") + "\r\nAuto=1");
+  arguments.push_back(
+      WriteData("built.txt", "Solution Location=" + DataPath("out") + "\r\nAuto=1"));
   int output[2];
   ASSERT_EQ(pipe(output), 0);
+  ASSERT_EQ(fcntl(output[0], F_SETPIPE_SZ, 4096), 4096);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -113,7 +123,12 @@ TEST_F(HeadlessProgram, ACancelledBuildExitsWith130AndLeavesNothing) {
     dup2(output[1], STDOUT_FILENO);
     close(output[0]);
     close(output[1]);
-    execl(program_.c_str(), program_.c_str(), a.c_str(), options.c_str(), nullptr);
+    std::vector<char*> argv = {const_cast<char*>(program_.c_str())};
+    for (std::string& argument : arguments) {
+      argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    execv(program_.c_str(), argv.data());
     _exit(127);
   }
   close(output[1]);
@@ -135,4 +150,10 @@ TEST_F(HeadlessProgram, ACancelledBuildExitsWith130AndLeavesNothing) {
   ASSERT_TRUE(WIFEXITED(status)) << seen;
   EXPECT_EQ(WEXITSTATUS(status), 130) << seen;
   EXPECT_TRUE(std::filesystem::is_empty(DataPath("out"))) << seen;
+  size_t copied = 0;
+  for (size_t at = seen.find("] copying "); at != std::string::npos;
+       at = seen.find("] copying ", at + 1)) {
+    ++copied;
+  }
+  EXPECT_LT(copied, arguments.size() - 1) << "cancelled while copying";
 }

@@ -1,0 +1,27 @@
+// The options file's warnings: lines the reader passes over or reads otherwise than they
+// were probably meant (an unknown key, a line without "=", a value its key cannot take).
+// They change nothing the reader does; each goes to the services' warning sink as
+//   FILE: line N: what was seen (and what it was read as, or the nearest known key)
+#pragma once
+
+#include <cstdint>
+
+#include "solution/options_lines.h"
+
+// Every key the file may hold, "Version" (written first, read by nobody) among them.
+inline constexpr const char* kOptionsKeys[] = {
+    "Version",     "Primary File",       "Renamed File",  "Secondary File",    "Solution Name",
+    "Binding Key", "Kiosk Mode",         "Remove Access", "AddQBExtension",    "Custom About",
+    "Custom Help", "Rename Script Menu", "Extension",     "Solution Location", "Auto"};
+
+// The known key nearest to `text` (without regard to case), or null when none is near
+// enough to be what was meant.
+const char* NearestOptionsKey(const char* text, int32_t length);
+
+// Each returns true when it warned.
+bool WarnUnknownKey(const char* path, const OptionsLine& line);
+bool WarnLineWithoutEquals(const char* path, const OptionsLine& line);
+// "Kiosk Mode", "Remove Access", "Auto": a value that is not wholly a number.
+bool WarnFlagValue(const char* path, const OptionsLine& line, bool readAsOn);
+// "AddQBExtension": a value other than "Add", "Remove" or nothing.
+bool WarnExtensionModeValue(const char* path, const OptionsLine& line);
