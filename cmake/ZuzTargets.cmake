@@ -3,16 +3,10 @@
 
 set(ZUZ_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
                  -Wnon-virtual-dtor -Wcast-align -Wnull-dereference -Wimplicit-fallthrough)
+# Every warning is an error; GCC's false positives inside the standard library's headers are
+# switched off only for the sources where they fire (see LibraryHeaderWarnings.cmake).
 if(ZUZ_WERROR)
   list(APPEND ZUZ_WARNINGS -Werror)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
-    # GCC 12's object-size and null-dereference warnings fire on std::vector, std::string and
-    # the stream buffers inlined at -O2 and above, on paths it cannot rule out; they stay
-    # visible as warnings, and the sanitizer build is what proves our bounds and pointers.
-    list(APPEND ZUZ_WARNINGS -Wno-error=array-bounds -Wno-error=stringop-overflow
-                             -Wno-error=stringop-overread -Wno-error=restrict
-                             -Wno-error=null-dereference)
-  endif()
 endif()
 
 function(zuz_warnings target)
@@ -94,4 +88,16 @@ function(zuz_sources out)
     list(FILTER files EXCLUDE REGEX "_win32\\.cpp$")
   endif()
   set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# zuz_targets_below(OUT DIR): every target defined in DIR and the folders below it, for
+# settings made once all targets exist.
+function(zuz_targets_below out dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    zuz_targets_below(more ${sub})
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
 endfunction()

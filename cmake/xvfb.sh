@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Starts or stops the X server that GUI tests of the Windows build use when no display is
-# set: xvfb.sh start|stop STATEFILE. The state file holds the display and the server's pid.
+# Starts or stops an X server for tests of the Windows build: xvfb.sh start|own|stop STATEFILE.
+# `start` starts one only when no display is set (tests that merely need some display);
+# `own` starts one in any case, for tests whose windows must be the only ones on the screen
+# (the GUI cases' screenshots). The state file holds the display and the server's pid.
 # The server picks a free display number itself (-displayfd), so fixtures of several test
 # folders may start at the same moment without taking the same number.
 set -euo pipefail
 action=$1
 state=$2
 case $action in
-  start)
-    if [ -n "${DISPLAY:-}" ]; then exit 0; fi
+  start | own)
+    if [ "$action" = start ] && [ -n "${DISPLAY:-}" ]; then exit 0; fi
     number_file=$(mktemp)
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
     pid=$!

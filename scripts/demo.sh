@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the native tool and runs its main job on the bundled
-# sample solution.
+# sample solution. JOBS=N bounds the build's parallelism (default: the processor count).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh

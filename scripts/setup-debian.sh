@@ -8,7 +8,7 @@ packages=(
   googletest libbenchmark-dev libsqlite3-dev
   clang clang-format libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 xvfb xauth
+  wine wine64 fonts-wine xvfb xauth nsis
 )
 
 missing=()

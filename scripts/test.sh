@@ -2,11 +2,18 @@
 # Installs what is missing, then builds and runs every test: the native build, the native
 # build under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows program's
 # tests under Wine. When no display is set, one Xvfb serves the whole Windows run, so every
-# Wine server of the run starts with a display (the GUI fixtures then use it as well).
+# Wine server of the run starts with a display; the GUI cases and the installer's round trip
+# start X servers of their own, so that nothing else shows on their screens. JOBS=N bounds
+# the parallelism of builds and tests (default: the processor count).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+  echo "test.sh: JOBS must be a positive number, not \"$jobs\"" >&2
+  exit 2
+fi
+export JOBS=$jobs
 status=0
 display_state=""
 stop_display() {

@@ -44,6 +44,7 @@ enum : int {
   kCheck5 = 1055,
   kCheck6 = 1056,
   kCombo2 = 1062,
+  kCombo3 = 1063,
   kProgressBar = 1082,
   kNoticeText = 1190,
   // The open-file dialog's file name field and file type list.
@@ -110,10 +111,18 @@ bool PrepareFolders(const std::string& caseName, const std::string& toolExe, Cas
   char temp[MAX_PATH] = {};
   GetTempPathA(sizeof temp, temp);
   f->root = std::string(temp) + "zuz-gui-" + caseName + "\\";
-  RemoveTree(f->root);
   f->tool = f->root + "tool\\";
   f->data = f->root + "data\\";
   f->out = f->root + "out\\";
+  if (caseName == "readme_tour") {
+    // The pictures show these paths: folders as a user might have them, in the pictures'
+    // own Wine prefix.
+    f->root = "C:\\Quillbase\\";
+    f->tool = f->root + "Zuzararur\\";
+    f->data = f->root + "Sales\\";
+    f->out = f->root + "Solutions\\";
+  }
+  RemoveTree(f->root);
   CreateDirectoryA(f->root.c_str(), nullptr);
   CreateDirectoryA(f->tool.c_str(), nullptr);
   CreateDirectoryA(f->data.c_str(), nullptr);
@@ -582,6 +591,92 @@ void RemoveLastFileByKeyboard(ToolDriver& d, const CaseFolders& f) {
   d.Check(d.WaitForExit(20000) == 0, "Escape there cancels the wizard with 0");
 }
 
+// Not a test: the README's pictures (target readme_pictures). Walks every page and dialog
+// once, with the choices that show each best, and takes a picture "readme-NAME" of each.
+void ReadmeTour(ToolDriver& d, const CaseFolders& f) {
+  MakeTestDatabase(f.data, "Sales.qb5", "Pro 5.0",
+                   {{"\x01", "About Sales"}, {"\x02", "Sales Help"}});
+  MakeTestDatabase(f.data, "Orders.qb5");
+  MakeTestDatabase(f.data, "Customers.qb5");
+  d.Start(f.program, f.data + "Sales.qb5 " + f.data + "Orders.qb5 " + f.data + "Customers.qb5");
+  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+    return;
+  }
+  d.Shot(d.Wizard(), "readme-welcome");
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kCustomizeTitle);
+  d.Click(kCheck1);
+  d.Click(kCheck3);
+  d.Click(kCheck5);
+  d.Shot(d.Wizard(), "readme-customize");
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kFilesTitle);
+  d.ChooseLine(kFileList, 1);
+  d.PostClick(kButton3);
+  HWND rename = d.WaitForDialog("Rename \"Orders.qb5\"", kEdit1, 10000);
+  if (d.Check(rename != nullptr, "the rename dialog")) {
+    SendMessageA(GetDlgItem(rename, kEdit1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Stock"));
+    d.Shot(rename, "readme-rename");
+    PostMessageA(rename, WM_COMMAND, IDOK, 0);
+    d.WaitUntil([&] { return !IsWindow(rename); }, 10000);
+  }
+  d.ChooseLine(kFileList, 1);
+  d.Shot(d.Wizard(), "readme-files");
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kPrimaryTitle);
+  d.Click(kCheck1);
+  d.ChooseLine(kCombo2, 0);
+  d.Click(kCheck2);
+  d.ChooseLine(kCombo3, 1);
+  d.Click(kCheck3);
+  d.Type(kEdit1, "Reports");
+  d.Shot(d.Wizard(), "readme-primary");
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kRuntimeTitle);
+  d.Type(kEdit2, "908172");
+  d.Check(d.ButtonIs(PSBTN_NEXT, true), "a 6-character key enables Next");
+  d.Shot(d.Wizard(), "readme-runtime");
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kExtensionTitle);
+  d.Type(kEdit1, "Exe");
+  d.Press(PSBTN_NEXT);
+  HWND caution = d.WaitForDialog("Caution", 0, 15000);
+  if (d.Check(caution != nullptr, "a Caution box for the extension Exe")) {
+    d.Shot(caution, "readme-caution");
+    PostMessageA(caution, WM_COMMAND, IDOK, 0);
+    d.WaitUntil([&] { return !IsWindow(caution); }, 10000);
+  }
+  d.WaitForPage(kExtensionTitle);
+  d.Type(kEdit1, "USR");
+  d.Shot(d.Wizard(), "readme-extension");
+  d.Press(PSBTN_NEXT);
+  d.WaitForPage(kLocationTitle);
+  d.Type(kEdit1, f.out.c_str());
+  d.Check(d.ButtonIs(PSBTN_FINISH, true), "an existing folder enables Finish");
+  d.Shot(d.Wizard(), "readme-location");
+  d.Press(PSBTN_FINISH);
+
+  HWND progress = d.WaitForDialog(kToolCaption, kProgressBar, 20000);
+  if (d.Check(progress != nullptr, "the progress dialog")) {
+    // Once the copy is under way, with the bar part-way.
+    d.WaitUntil([&] { return SendDlgItemMessageA(progress, kProgressBar, PBM_GETPOS, 0, 0) > 0; },
+                10000);
+    d.Shot(progress, "readme-progress");
+  }
+  HWND created = d.WaitForDialog("Solution Created", kEdit1, 60000);
+  if (!d.Check(created != nullptr, "the Solution Created dialog")) {
+    return;
+  }
+  d.Shot(created, "readme-created");
+  PostMessageA(created, WM_COMMAND, IDOK, 0);
+  HWND notice = d.WaitForDialog(kToolCaption, kNoticeText, 5000);
+  if (d.Check(notice != nullptr, "the error log notice")) {
+    d.Shot(notice, "readme-error-log-notice");
+    PostMessageA(notice, WM_COMMAND, IDOK, 0);
+  }
+  d.Check(d.WaitForExit(30000) == 1, "a built solution ends the tool with 1");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -598,6 +693,7 @@ int main(int argc, char** argv) {
       {"failed_build", FailedBuildReturns},
       {"location_keys", LocationFieldKeys},
       {"remove_by_keyboard", RemoveLastFileByKeyboard},
+      {"readme_tour", ReadmeTour},
   };
   const auto found = cases.find(argv[1]);
   if (found == cases.end()) {

@@ -297,16 +297,32 @@ bool ToolDriver::Check(bool condition, const std::string& what) {
   return condition;
 }
 
-// The window's part of the screen, read back from the display, as a PNG in the shot folder.
+// The tool's window with its frame, read back from the display, as a PNG in the shot folder.
+// The display holds only this case's windows (the fixture gives it an X server of its own),
+// and a window that is not the foreground window may lie under another one of them, so
+// such a shot fails rather than keep a picture of something else.
 bool ToolDriver::Shot(HWND window, const std::string& what) {
   Sleep(250);  // the tool repaints what the last message changed
-  RECT box = {};
-  if (window == nullptr || !GetWindowRect(window, &box)) {
+  const std::string shot = "the picture \"" + what + "\"";
+  DWORD owner = 0;
+  if (window != nullptr) {
+    GetWindowThreadProcessId(window, &owner);
+  }
+  if (!Check(owner == processId && IsWindowVisible(window), shot + " of a window of the tool")) {
     return false;
+  }
+  // The tool activates a window a moment after it shows it.
+  const bool inFront = WaitUntil([&] { return GetForegroundWindow() == window; }, 2000);
+  if (!Check(inFront, shot + ": its window is the foreground window")) {
+    return false;
+  }
+  RECT box = {};
+  if (!GetWindowRect(window, &box)) {
+    return Check(false, shot + ": the window's place on the screen");
   }
   const int width = box.right - box.left;
   const int height = box.bottom - box.top;
-  if (width <= 0 || height <= 0 || width > 4000 || height > 4000) {
+  if (!Check(width > 0 && height > 0 && width <= 4000 && height <= 4000, shot + ": its size")) {
     return false;
   }
   HDC screen = GetDC(nullptr);
@@ -337,5 +353,6 @@ bool ToolDriver::Shot(HWND window, const std::string& what) {
   char name[64];
   std::snprintf(name, sizeof name, "%02d-", ++shotNumber_);
   const std::string path = shots_ + "\\" + case_ + "-" + name + Clean(what) + ".png";
-  return WritePng(path, static_cast<uint32_t>(width), static_cast<uint32_t>(height), rgb);
+  return Check(WritePng(path, static_cast<uint32_t>(width), static_cast<uint32_t>(height), rgb),
+               shot + " written to " + path);
 }
