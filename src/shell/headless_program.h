@@ -1,0 +1,10 @@
+// The headless front end that the native program and the Windows console program share: the
+// flags, the intake, an unattended build and what it prints, and the exit status.
+#pragma once
+
+#include <cstdint>
+
+// Runs the headless program on `count` arguments (without the program's name) and returns its
+// exit status (exit_status.h). Paths are taken as given; a caller whose platform splits the
+// command line differently makes the arguments first.
+int RunHeadlessProgram(int32_t count, const char* const* arguments);
