@@ -336,6 +336,7 @@ BlockBuffer* NewBlock(OpenFileRecord* file, int32_t n) {
 
 void MarkDirty(BlockBuffer* b) {
   CacheState& c = Cache();
+  ++c.changes;
   if (b == nullptr || b->dirty || b->file == nullptr ||
       (b->file->flags & (kFileReadOnly | kFileOldLayout)) != 0) {
     return;
@@ -351,6 +352,9 @@ void MarkDirty(BlockBuffer* b) {
 
 void DropBuffer(BlockBuffer* b) {
   CacheState& c = Cache();
+  if (b->dirty) {
+    ++c.changes;
+  }
   UnlinkInUse(b);
   UnlinkHash(b);
   UnlinkDirty(b);
@@ -361,6 +365,7 @@ void DropBuffer(BlockBuffer* b) {
 }
 
 void SwapBlockNumbers(BlockBuffer* a, BlockBuffer* b) {
+  ++Cache().changes;
   UnlinkHash(a);
   UnlinkHash(b);
   const uint32_t n = a->blockNumber;
@@ -432,4 +437,8 @@ int DirtyBlockOrder(uint32_t* numbers, int max) {
 
 uint32_t CacheBlockWrites() {
   return Cache().blockWrites;
+}
+
+uint32_t CacheChangeCount() {
+  return Cache().changes;
 }
