@@ -14,6 +14,7 @@ struct LastLeaf {
   uint32_t openSerial = 0;
   uint32_t changes = 0;  // CacheChangeCount() when it was remembered
   int32_t block = 0;
+  uint32_t searches = 0;  // LastLeafSearchCount
 };
 
 LastLeaf& Remembered() {
@@ -30,6 +31,28 @@ int32_t CandidateLeaf(const OpenFileRecord* file) {
     return 0;
   }
   return last.block;
+}
+
+// The walk reached the end of the leaf: it goes on in the right sibling as the root search's
+// walk would, when that sibling is cached, links back and opens no directory at its start
+// (then none was open at the leaf's end, so the walk stood at the top level there). A
+// deletion or a split can leave the top level's closer alone in the last leaf, and ordered
+// Puts then go to the end of the leaf before it.
+bool EnterRightSibling(Cursor* c) {
+  const int32_t next = c->node->next;
+  if (next <= 1 || static_cast<uint32_t>(next) > c->file->blockLimit) {
+    return false;
+  }
+  BlockBuffer* right = FindCachedBlock(c->file, next);
+  if (right == nullptr || !NodeHeaderSound(right) || right->level != 0 || right->prev != c->block ||
+      right->first != 1) {
+    return false;
+  }
+  c->block = next;
+  c->node = right;
+  c->end = right->first;
+  ++c->siblingHops;
+  return true;
 }
 
 bool SearchFromLastLeaf(IdEntry* entry, const uint8_t* path, Cursor* cursor,
@@ -70,12 +93,16 @@ bool SearchFromLastLeaf(IdEntry* entry, const uint8_t* path, Cursor* cursor,
   if (!EnterBlock(&c, leaf, 1)) {
     return false;
   }
-  const int stop = FindInLevel(&c, r.component, true);
-  if (stop == kEndOfNode) {
+  int stop = FindInLevel(&c, r.component, true);
+  if (stop == kEndOfNode && !EnterRightSibling(&c)) {
     return false;  // the place lies beyond this leaf
+  }
+  if (stop == kEndOfNode && (stop = FindInLevel(&c, r.component, true)) == kEndOfNode) {
+    return false;
   }
   *cursor = c;
   *reader = r;
+  ++Remembered().searches;
   // After the last component SearchTree reads no further one; a match is a find.
   *found = stop == kFoundInLevel && !NextComponent(path, reader) ? 1 : 0;
   return true;
@@ -105,4 +132,8 @@ void RememberPutLeaf(const Cursor* cursor) {
   last.openSerial = cursor->file->openSerial;
   last.changes = CacheChangeCount();
   last.block = cursor->block;
+}
+
+uint32_t LastLeafSearchCount() {
+  return Remembered().searches;
 }

@@ -6,8 +6,8 @@
 // left with nothing changed in any cached block since (the cache's change count), which is
 // still cached, opens no directory at its start, begins with an entry whose key sorts before
 // the sought one (so every entry in the leaves before it sorts before it too), and holds the
-// place where the walk stops: the entry of that key, the first greater one, or the top
-// level's closer. The cursor, reader and result are then those SearchTree(0) gives from the
+// place where the walk stops (the entry of that key, the first greater one, or the top
+// level's closer), or its cached right sibling does and no directory is open between them. The cursor, reader and result are then those SearchTree(0) gives from the
 // scope; only the reads of the index nodes on the way down are left out.
 #pragma once
 
@@ -25,3 +25,5 @@ bool SearchForPut(IdEntry* entry, uint8_t* path, Cursor* cursor, ComponentReader
                   int* found);
 // After a Put that ended on the cursor: its leaf is the next Put's candidate.
 void RememberPutLeaf(const Cursor* cursor);
+// For tests and diagnostics: the searches the last leaf answered since the process began.
+uint32_t LastLeafSearchCount();

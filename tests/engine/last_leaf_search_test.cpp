@@ -1,0 +1,182 @@
+// The search of a Put from the leaf the last Put ended in must build the very file the search
+// from the root builds. Each case runs one series of operations on a file alone, where
+// consecutive Puts may take the last leaf, and on two files in turn, where every Put goes
+// from the root (each Put into one file takes the other's leaf off), and compares the bytes.
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/last_leaf.h"
+#include "engine/structure_check.h"
+#include "engine_test_env.h"
+
+namespace {
+
+using fixture::Bytes;
+
+struct Op {
+  enum Kind { kPut, kDelete, kGet } kind;
+  Bytes path;
+  Bytes value;
+};
+
+Bytes Key(const char* prefix, int i) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%015d", prefix, i);
+  return Bytes(text, text + std::strlen(text));
+}
+
+Bytes Value(int i, size_t size) {
+  Bytes v(size);
+  for (size_t j = 0; j < size; ++j) {
+    v[j] = static_cast<uint8_t>(i * 7 + j);
+  }
+  return v;
+}
+
+// Series of operations. Keys "k..." go in ascending order; the others land before the last
+// leaf, inside it, or open directories at its edges.
+std::vector<Op> AscendingOnly() {
+  std::vector<Op> ops;
+  for (int i = 0; i < 4000; ++i) {
+    ops.push_back({Op::kPut, Path({Key("k", i)}), Value(i, 50)});
+  }
+  return ops;
+}
+
+std::vector<Op> AscendingWithOthersBetween() {
+  std::vector<Op> ops;
+  std::mt19937 random(7);
+  for (int i = 0; i < 4000; ++i) {
+    ops.push_back({Op::kPut, Path({Key("k", i)}), Value(i, 10 + i % 60)});
+    const int earlier = static_cast<int>(random() % static_cast<unsigned>(i + 1));
+    switch (i % 13) {
+      case 1:  // a key before every other: outside the last leaf
+        ops.push_back({Op::kPut, Path({Key("a", i)}), Value(i, 30)});
+        break;
+      case 3:  // the same key again, same length: replaced in place
+        ops.push_back({Op::kPut, Path({Key("k", i)}), Value(i + 1, 10 + i % 60)});
+        break;
+      case 5:  // the same key with another length: deleted and inserted again
+        ops.push_back({Op::kPut, Path({Key("k", i)}), Value(i + 2, 5)});
+        break;
+      case 7:
+        ops.push_back({Op::kDelete, Path({Key("k", earlier)}), {}});
+        break;
+      case 9:
+        ops.push_back({Op::kGet, Path({Key("k", earlier)}), {}});
+        break;
+      case 11:  // a directory under an earlier (deleted) key, a key before the last leaf
+        ops.push_back({Op::kPut, Path({Key("k", earlier), Bytes{'x'}}), {}});
+        ops.push_back({Op::kPut, Path({Key("j", i)}), Value(i, 200)});
+        break;
+      default:
+        break;
+    }
+  }
+  return ops;
+}
+
+// Directories whose contents span leaves, among the ascending keys: a leaf may begin inside
+// one (its context prefix), begin with an opener, or end in the middle of one.
+std::vector<Op> AscendingAroundDirectories() {
+  std::vector<Op> ops;
+  for (int i = 0; i < 3000; ++i) {
+    ops.push_back({Op::kPut, Path({Key("k", i)}), Value(i, 40)});
+    if (i % 20 == 10) {
+      // A directory of 5 to 45 entries, then a key just before it: that Put's leaf may end
+      // inside the directory, which the next ascending key has to pass.
+      for (int j = 0; j < 5 + i % 41; ++j) {
+        ops.push_back({Op::kPut, Path({Key("k", i), Key("d", j)}), Value(j, 40)});
+      }
+      Bytes before = Key("k", i - 1);
+      before.push_back('m');
+      ops.push_back({Op::kPut, Path({before}), Value(i, 20)});
+    }
+    if (i % 100 == 80) {  // more entries in a directory now behind the last leaf
+      ops.push_back({Op::kPut, Path({Key("k", i - 30), Key("e", i)}), Value(i, 40)});
+    }
+    if (i % 500 == 499) {  // a directory across several leaves removed: its nodes are freed
+      ops.push_back({Op::kDelete, Path({Key("k", i - 449)}), {}});
+    }
+  }
+  return ops;
+}
+
+// Values big enough that a split keeps the new entry on the left when it fits there.
+std::vector<Op> AscendingBigValues() {
+  std::vector<Op> ops;
+  for (int i = 0; i < 1500; ++i) {
+    ops.push_back({Op::kPut, Path({Key("k", i)}), Value(i, i % 3 == 0 ? 300 : 230)});
+  }
+  return ops;
+}
+
+class LastLeafSearchTest : public EngineTest {
+ protected:
+  EngineId Create(const std::string& name) {
+    EngineId id = 0;
+    LocalGetNewId(&id);
+    EXPECT_EQ(LocalCreate(id, SpecFor(name), NewRecord()), kNoErr);
+    return id;
+  }
+  static void Apply(EngineId id, const Op& op) {
+    uint8_t buffer[1100];
+    int32_t length = static_cast<int32_t>(op.value.size());
+    if (op.kind == Op::kPut) {
+      LocalPut(id, op.path.data(), op.value.data(), &length);
+    } else if (op.kind == Op::kDelete) {
+      LocalDelete(id, op.path.data());
+    } else {
+      LocalGet(id, op.path.data(), buffer, &length);
+    }
+  }
+};
+
+TEST_F(LastLeafSearchTest, BuildsTheFileTheRootSearchBuilds) {
+  struct Case {
+    const char* what;
+    std::function<std::vector<Op>()> ops;
+  };
+  const Case cases[] = {
+      {"ascending keys", AscendingOnly},
+      {"ascending keys with others between", AscendingWithOthersBetween},
+      {"ascending keys around directories", AscendingAroundDirectories},
+      {"ascending keys with big values", AscendingBigValues},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Op> ops = c.ops();
+    const std::string alone = "alone" + std::to_string(n) + ".qb5";
+    const std::string first = "first" + std::to_string(n) + ".qb5";
+    const std::string second = "second" + std::to_string(n) + ".qb5";
+    ++n;
+
+    const EngineId a = Create(first);
+    const EngineId b = Create(second);
+    const uint32_t before = LastLeafSearchCount();
+    for (const Op& op : ops) {
+      Apply(a, op);
+      Apply(b, op);
+    }
+    EXPECT_EQ(LastLeafSearchCount(), before) << "the reference took the shortcut";
+    LocalFreeId(a);
+    LocalFreeId(b);
+
+    const EngineId id = Create(alone);
+    for (const Op& op : ops) {
+      Apply(id, op);
+    }
+    EXPECT_GT(LastLeafSearchCount(), before + ops.size() / 4) << "the shortcut was not taken";
+    EXPECT_EQ(CheckDatabaseStructure(id, nullptr, nullptr, nullptr), 0);
+    LocalFreeId(id);
+
+    const Bytes reference = ReadBytes(first);
+    EXPECT_EQ(ReadBytes(second), reference);
+    EXPECT_TRUE(ReadBytes(alone) == reference) << "the files differ";
+  }
+}
+
+}  // namespace
