@@ -7,8 +7,9 @@
 // still cached, opens no directory at its start, begins with an entry whose key sorts before
 // the sought one (so every entry in the leaves before it sorts before it too), and holds the
 // place where the walk stops (the entry of that key, the first greater one, or the top
-// level's closer), or its cached right sibling does and no directory is open between them. The cursor, reader and result are then those SearchTree(0) gives from the
-// scope; only the reads of the index nodes on the way down are left out.
+// level's closer), or its cached right sibling does and no directory is open between them. The
+// cursor, reader and result are then those SearchTree(0) gives from the scope; only the reads of
+// the index nodes on the way down are left out.
 #pragma once
 
 #include <cstdint>

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/scratch_folder.h"
 #include "engine/last_leaf.h"
+#include "engine/model_harness.h"
 #include "engine/structure_check.h"
 #include "engine_test_env.h"
+#include "fslayer/file_specs.h"
 
 namespace {
 
@@ -25,6 +28,13 @@ Bytes Key(const char* prefix, int i) {
   char text[32];
   std::snprintf(text, sizeof text, "%s%015d", prefix, i);
   return Bytes(text, text + std::strlen(text));
+}
+
+// A directory's key: just after Key("k", i), before Key("k", i + 1).
+Bytes DirectoryKey(int i) {
+  Bytes key = Key("k", i);
+  key.push_back('z');
+  return key;
 }
 
 Bytes Value(int i, size_t size) {
@@ -88,17 +98,33 @@ std::vector<Op> AscendingAroundDirectories() {
       // A directory of 5 to 45 entries, then a key just before it: that Put's leaf may end
       // inside the directory, which the next ascending key has to pass.
       for (int j = 0; j < 5 + i % 41; ++j) {
-        ops.push_back({Op::kPut, Path({Key("k", i), Key("d", j)}), Value(j, 40)});
+        ops.push_back({Op::kPut, Path({DirectoryKey(i), Key("d", j)}), Value(j, 40)});
       }
-      Bytes before = Key("k", i - 1);
+      Bytes before = Key("k", i);
       before.push_back('m');
       ops.push_back({Op::kPut, Path({before}), Value(i, 20)});
     }
     if (i % 100 == 80) {  // more entries in a directory now behind the last leaf
-      ops.push_back({Op::kPut, Path({Key("k", i - 30), Key("e", i)}), Value(i, 40)});
+      ops.push_back({Op::kPut, Path({DirectoryKey(i - 30), Key("e", i)}), Value(i, 40)});
     }
     if (i % 500 == 499) {  // a directory across several leaves removed: its nodes are freed
-      ops.push_back({Op::kDelete, Path({Key("k", i - 449)}), {}});
+      ops.push_back({Op::kDelete, Path({DirectoryKey(i - 449)}), {}});
+    }
+  }
+  return ops;
+}
+
+// A directory at the end that spans leaves, a Put at its start (so the last Put's leaf ends
+// inside the directory), then a greater key, which must pass the whole directory.
+std::vector<Op> AscendingAfterAnOpenDirectory() {
+  std::vector<Op> ops;
+  for (int i = 0; i < 2000; ++i) {
+    ops.push_back({Op::kPut, Path({Key("k", i)}), Value(i, 40)});
+    if (i % 50 == 25) {
+      for (int j = 0; j < 3 + (i / 50) % 18; ++j) {
+        ops.push_back({Op::kPut, Path({DirectoryKey(i), Key("d", j)}), Value(j, 40)});
+      }
+      ops.push_back({Op::kPut, Path({DirectoryKey(i), Bytes{'a'}}), Value(i, 30)});
     }
   }
   return ops;
@@ -143,6 +169,7 @@ TEST_F(LastLeafSearchTest, BuildsTheFileTheRootSearchBuilds) {
       {"ascending keys", AscendingOnly},
       {"ascending keys with others between", AscendingWithOthersBetween},
       {"ascending keys around directories", AscendingAroundDirectories},
+      {"ascending keys after a directory open at a leaf's end", AscendingAfterAnOpenDirectory},
       {"ascending keys with big values", AscendingBigValues},
   };
   int n = 0;
@@ -177,6 +204,27 @@ TEST_F(LastLeafSearchTest, BuildsTheFileTheRootSearchBuilds) {
     EXPECT_EQ(ReadBytes(second), reference);
     EXPECT_TRUE(ReadBytes(alone) == reference) << "the files differ";
   }
+}
+
+// The model run with runs of ascending Puts among its other operations (deletions, directories,
+// big values, pointers, squeezes, compactions, reopening): every answer matches the model.
+TEST(LastLeafModelTest, AscendingRunsAmongOtherOperationsMatchTheModel) {
+  const ScratchFolder folder("engine-last-leaf-model");
+  ASSERT_FALSE(folder.path().empty()) << "no scratch folder could be made";
+  const uint32_t before = LastLeafSearchCount();
+  for (uint32_t seed : {11u, 12u, 13u}) {
+    ModelRunConfig config;
+    config.seed = seed;
+    config.operations = 1500;
+    config.checkEvery = 100;
+    config.maxEntries = 1500;
+    config.ascendingRunsPerMille = 15;
+    config.directory = folder.path().string() + kPathSeparator;
+    const ModelRunResult result = RunModel(config);
+    ASSERT_TRUE(result.ok) << result.failure;
+  }
+
+  EXPECT_GT(LastLeafSearchCount(), before + 1000) << "the shortcut was seldom taken";
 }
 
 }  // namespace
