@@ -24,17 +24,32 @@ struct Op {
   Bytes value;
 };
 
-Bytes Key(const char* prefix, int i) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%s%015d", prefix, i);
+// "k000000000000042" and the like; `after` may add one byte behind the number.
+Bytes Key(const char* prefix, int i, const char* after = "") {
+  char text[40];
+  std::snprintf(text, sizeof text, "%s%015d%s", prefix, i, after);
   return Bytes(text, text + std::strlen(text));
+}
+
+// A key path of the components. (engine_test_env.h's Path would do, but GCC 12 at -O3 sees
+// a false array bound in it when it is inlined here.)
+Bytes KeyPath(const std::vector<Bytes>& components) {
+  Bytes path;
+  path.reserve(128);
+  path.push_back(0);
+  for (const Bytes& c : components) {
+    path.push_back(static_cast<uint8_t>(c.size()));
+    for (uint8_t b : c) {
+      path.push_back(b);
+    }
+  }
+  path[0] = static_cast<uint8_t>(path.size() - 1);
+  return path;
 }
 
 // A directory's key: just after Key("k", i), before Key("k", i + 1).
 Bytes DirectoryKey(int i) {
-  Bytes key = Key("k", i);
-  key.push_back('z');
-  return key;
+  return Key("k", i, "z");
 }
 
 Bytes Value(int i, size_t size) {
@@ -50,7 +65,7 @@ Bytes Value(int i, size_t size) {
 std::vector<Op> AscendingOnly() {
   std::vector<Op> ops;
   for (int i = 0; i < 4000; ++i) {
-    ops.push_back({Op::kPut, Path({Key("k", i)}), Value(i, 50)});
+    ops.push_back({Op::kPut, KeyPath({Key("k", i)}), Value(i, 50)});
   }
   return ops;
 }
@@ -59,27 +74,27 @@ std::vector<Op> AscendingWithOthersBetween() {
   std::vector<Op> ops;
   std::mt19937 random(7);
   for (int i = 0; i < 4000; ++i) {
-    ops.push_back({Op::kPut, Path({Key("k", i)}), Value(i, 10 + i % 60)});
+    ops.push_back({Op::kPut, KeyPath({Key("k", i)}), Value(i, 10 + i % 60)});
     const int earlier = static_cast<int>(random() % static_cast<unsigned>(i + 1));
     switch (i % 13) {
       case 1:  // a key before every other: outside the last leaf
-        ops.push_back({Op::kPut, Path({Key("a", i)}), Value(i, 30)});
+        ops.push_back({Op::kPut, KeyPath({Key("a", i)}), Value(i, 30)});
         break;
       case 3:  // the same key again, same length: replaced in place
-        ops.push_back({Op::kPut, Path({Key("k", i)}), Value(i + 1, 10 + i % 60)});
+        ops.push_back({Op::kPut, KeyPath({Key("k", i)}), Value(i + 1, 10 + i % 60)});
         break;
       case 5:  // the same key with another length: deleted and inserted again
-        ops.push_back({Op::kPut, Path({Key("k", i)}), Value(i + 2, 5)});
+        ops.push_back({Op::kPut, KeyPath({Key("k", i)}), Value(i + 2, 5)});
         break;
       case 7:
-        ops.push_back({Op::kDelete, Path({Key("k", earlier)}), {}});
+        ops.push_back({Op::kDelete, KeyPath({Key("k", earlier)}), {}});
         break;
       case 9:
-        ops.push_back({Op::kGet, Path({Key("k", earlier)}), {}});
+        ops.push_back({Op::kGet, KeyPath({Key("k", earlier)}), {}});
         break;
       case 11:  // a directory under an earlier (deleted) key, a key before the last leaf
-        ops.push_back({Op::kPut, Path({Key("k", earlier), Bytes{'x'}}), {}});
-        ops.push_back({Op::kPut, Path({Key("j", i)}), Value(i, 200)});
+        ops.push_back({Op::kPut, KeyPath({Key("k", earlier), Key("x", i)}), {}});
+        ops.push_back({Op::kPut, KeyPath({Key("j", i)}), Value(i, 200)});
         break;
       default:
         break;
@@ -93,22 +108,20 @@ std::vector<Op> AscendingWithOthersBetween() {
 std::vector<Op> AscendingAroundDirectories() {
   std::vector<Op> ops;
   for (int i = 0; i < 3000; ++i) {
-    ops.push_back({Op::kPut, Path({Key("k", i)}), Value(i, 40)});
+    ops.push_back({Op::kPut, KeyPath({Key("k", i)}), Value(i, 40)});
     if (i % 20 == 10) {
       // A directory of 5 to 45 entries, then a key just before it: that Put's leaf may end
       // inside the directory, which the next ascending key has to pass.
       for (int j = 0; j < 5 + i % 41; ++j) {
-        ops.push_back({Op::kPut, Path({DirectoryKey(i), Key("d", j)}), Value(j, 40)});
+        ops.push_back({Op::kPut, KeyPath({DirectoryKey(i), Key("d", j)}), Value(j, 40)});
       }
-      Bytes before = Key("k", i);
-      before.push_back('m');
-      ops.push_back({Op::kPut, Path({before}), Value(i, 20)});
+      ops.push_back({Op::kPut, KeyPath({Key("k", i, "m")}), Value(i, 20)});
     }
     if (i % 100 == 80) {  // more entries in a directory now behind the last leaf
-      ops.push_back({Op::kPut, Path({DirectoryKey(i - 30), Key("e", i)}), Value(i, 40)});
+      ops.push_back({Op::kPut, KeyPath({DirectoryKey(i - 30), Key("e", i)}), Value(i, 40)});
     }
     if (i % 500 == 499) {  // a directory across several leaves removed: its nodes are freed
-      ops.push_back({Op::kDelete, Path({DirectoryKey(i - 449)}), {}});
+      ops.push_back({Op::kDelete, KeyPath({DirectoryKey(i - 449)}), {}});
     }
   }
   return ops;
@@ -119,12 +132,12 @@ std::vector<Op> AscendingAroundDirectories() {
 std::vector<Op> AscendingAfterAnOpenDirectory() {
   std::vector<Op> ops;
   for (int i = 0; i < 2000; ++i) {
-    ops.push_back({Op::kPut, Path({Key("k", i)}), Value(i, 40)});
+    ops.push_back({Op::kPut, KeyPath({Key("k", i)}), Value(i, 40)});
     if (i % 50 == 25) {
       for (int j = 0; j < 3 + (i / 50) % 18; ++j) {
-        ops.push_back({Op::kPut, Path({DirectoryKey(i), Key("d", j)}), Value(j, 40)});
+        ops.push_back({Op::kPut, KeyPath({DirectoryKey(i), Key("d", j)}), Value(j, 40)});
       }
-      ops.push_back({Op::kPut, Path({DirectoryKey(i), Bytes{'a'}}), Value(i, 30)});
+      ops.push_back({Op::kPut, KeyPath({DirectoryKey(i), Key("a", i)}), Value(i, 30)});
     }
   }
   return ops;
@@ -134,7 +147,7 @@ std::vector<Op> AscendingAfterAnOpenDirectory() {
 std::vector<Op> AscendingBigValues() {
   std::vector<Op> ops;
   for (int i = 0; i < 1500; ++i) {
-    ops.push_back({Op::kPut, Path({Key("k", i)}), Value(i, i % 3 == 0 ? 300 : 230)});
+    ops.push_back({Op::kPut, KeyPath({Key("k", i)}), Value(i, i % 3 == 0 ? 300 : 230)});
   }
   return ops;
 }
