@@ -2,14 +2,15 @@
 // instead of at the root, when that leaf is sure to hold the place the root search would find.
 //
 // The shortcut is taken only where its answer is the root search's answer on every sound
-// tree: a one-component path of an id whose scope is the whole tree, a leaf that the last Put
-// left with nothing changed in any cached block since (the cache's change count), which is
-// still cached, opens no directory at its start, begins with an entry whose key sorts before
-// the sought one (so every entry in the leaves before it sorts before it too), and holds the
-// place where the walk stops (the entry of that key, the first greater one, or the top
-// level's closer), or its cached right sibling does and no directory is open between them. The
-// cursor, reader and result are then those SearchTree(0) gives from the scope; only the reads of
-// the index nodes on the way down are left out.
+// tree: a path of an id whose scope is the whole tree, and a leaf that the last Put left with
+// nothing changed in any cached block since (the cache's change count), that is still cached,
+// and whose first own entry, with the directories of its context prefix, has a path that sorts
+// before the sought one (so every entry in the leaves before it sorts before it too). The
+// leaf is matched from its position 1, as a search entering it from above does, and must hold
+// the place where matching stops; when it ends first, its cached right sibling may, if it
+// opens exactly the directories entered. The cursor, reader and result are then those
+// SearchTree(0) gives from the scope; only the reads of the index nodes on the way down (and
+// of leaves to the left) are left out.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The search of a Put from the leaf the last Put ended in must build the very file the search
 // from the root builds. Each case runs one series of operations on a file alone, where
 // consecutive Puts may take the last leaf, and on two files in turn, where every Put goes
-// from the root (each Put into one file takes the other's leaf off), and compares the bytes.
+// from the root, and compares the bytes.
 #include <functional>
 #include <random>
 #include <string>
@@ -143,6 +143,32 @@ std::vector<Op> AscendingAfterAnOpenDirectory() {
   return ops;
 }
 
+// Ascending keys inside directories, the way records are stored below a directory of their
+// kind: one directory after another, a second level below some keys, entries put again in an
+// earlier directory now and then, and closers of several directories ending the leaves.
+std::vector<Op> AscendingInsideDirectories() {
+  std::vector<Op> ops;
+  for (int d = 0; d < 6; ++d) {
+    const Bytes directory = Key("t", d);
+    for (int i = 0; i < 700; ++i) {
+      ops.push_back({Op::kPut, KeyPath({directory, Key("r", i)}), Value(i, 20 + i % 90)});
+      if (i % 97 == 50) {
+        for (int j = 0; j < 12; ++j) {
+          ops.push_back(
+              {Op::kPut, KeyPath({directory, Key("r", i, "z"), Key("s", j)}), Value(j, 60)});
+        }
+      }
+      if (d > 0 && i % 61 == 7) {
+        ops.push_back({Op::kPut, KeyPath({Key("t", d - 1), Key("r", 700 + i)}), Value(i, 30)});
+      }
+      if (i % 53 == 11) {
+        ops.push_back({Op::kDelete, KeyPath({directory, Key("r", i / 2)}), {}});
+      }
+    }
+  }
+  return ops;
+}
+
 // Values big enough that a split keeps the new entry on the left when it fits there.
 std::vector<Op> AscendingBigValues() {
   std::vector<Op> ops;
@@ -183,6 +209,7 @@ TEST_F(LastLeafSearchTest, BuildsTheFileTheRootSearchBuilds) {
       {"ascending keys with others between", AscendingWithOthersBetween},
       {"ascending keys around directories", AscendingAroundDirectories},
       {"ascending keys after a directory open at a leaf's end", AscendingAfterAnOpenDirectory},
+      {"ascending keys inside directories", AscendingInsideDirectories},
       {"ascending keys with big values", AscendingBigValues},
   };
   int n = 0;
@@ -194,16 +221,26 @@ TEST_F(LastLeafSearchTest, BuildsTheFileTheRootSearchBuilds) {
     const std::string second = "second" + std::to_string(n) + ".qb5";
     ++n;
 
+    // A Put into a third or fourth file between any two operations makes its leaf the last
+    // one, so the references are built by root searches alone (a refused Put or a lookup
+    // would leave the last leaf as it was), and those Puts take no shortcut either.
     const EngineId a = Create(first);
     const EngineId b = Create(second);
+    const EngineId other[2] = {Create("other" + std::to_string(n) + ".qb5"),
+                               Create("another" + std::to_string(n) + ".qb5")};
+    const Op elsewhere{Op::kPut, KeyPath({Key("o", 0)}), Value(0, 8)};
     const uint32_t before = LastLeafSearchCount();
     for (const Op& op : ops) {
       Apply(a, op);
+      Apply(other[0], elsewhere);
       Apply(b, op);
+      Apply(other[1], elsewhere);
     }
     EXPECT_EQ(LastLeafSearchCount(), before) << "the reference took the shortcut";
     LocalFreeId(a);
     LocalFreeId(b);
+    LocalFreeId(other[0]);
+    LocalFreeId(other[1]);
 
     const EngineId id = Create(alone);
     for (const Op& op : ops) {
