@@ -25,6 +25,7 @@ set(ZUZ_GCC_LIBRARY_HEADER_FALSE_POSITIVES
     array-bounds       tools/sample/sample_solution.cpp
     null-dereference   tests/builder/rewrite_passes_test.cpp
     null-dereference   tests/tools/workload_test.cpp
+    restrict           src/shell/build_report.cpp
     restrict           tests/builder/file_references_test.cpp
     restrict           tests/builder/rewrite_passes_test.cpp
     restrict           tests/e2e/unattended_start_test.cpp

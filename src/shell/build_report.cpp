@@ -362,7 +362,9 @@ void SetReportedResult(int exitCode, bool unattended) {
   if (exitCode == 0) {
     report.message = report.folder ? *report.folder : "";
   } else if (!report.messages.empty()) {
-    report.message = report.messages.back().text;
+    // The first says why: a refused input before the summary that no file is left, the
+    // build error before anything shown after it.
+    report.message = report.messages.front().text;
   } else if (!report.warnings.empty()) {
     report.message = report.warnings.back();
   }
