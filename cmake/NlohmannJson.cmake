@@ -3,7 +3,7 @@
 # cross build's path would bring glibc's headers with it; so both builds copy the library's
 # header tree (json.hpp and the detail/ and thirdparty/ headers it includes) into their own
 # build tree when they are configured, and include it from there in the same way:
-# #include "nlohmann/json.hpp". The copy is a system include folder, so the project's
+# #include <nlohmann/json.hpp>. The copy is a system include folder, so the project's
 # warnings are not turned on inside the library.
 set(ZUZ_NLOHMANN_JSON_ROOT /usr/include CACHE PATH
     "The folder that holds nlohmann/json.hpp (Debian's nlohmann-json3-dev)")

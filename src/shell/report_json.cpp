@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "nlohmann/json.hpp"
+#include <nlohmann/json.hpp>
 
 #ifndef ZUZ_VERSION
 #error "ZUZ_VERSION comes from the CMake project's version"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "common/app_test_env.h"
 #include "headless_run.h"
-#include "nlohmann/json.hpp"
 #include "services/sha256.h"
 
 namespace {
