@@ -225,17 +225,17 @@ void TakeReportedOptions() {
     return;
   }
   SolutionDescription& s = Solution();
+  ReportedOptions options;
+  options.extension = WindowsText(s.extensionTyped);  // as read, before the build's own
   // The names the files get, as the build makes them: without a runtime it works with the
   // ".qb5" extension, whatever was typed.
   if (s.createRuntime == 0) {
     SetSolutionExtension("qb5");
   }
-  ReportedOptions options;
   options.solutionName = EngineText(s.solutionName);
   options.location = s.location.directory;
   options.bindingKey = WindowsText(s.bindingKey);
   options.createRuntime = s.createRuntime != 0;
-  options.extension = WindowsText(s.extensionTyped);
   options.kioskMode = KioskMode() != 0;
   options.removeAccess = s.removeAccess != 0;
   options.renameFiles = s.renameFiles != 0;
