@@ -150,6 +150,10 @@ void PrintDryRunPlan(std::FILE* to, const BuildReport& report, int status) {
                    r.change == RecordChange::kWritten ? "written" : "removed");
     }
   }
+  if (!State().asked && !Solution().startRefused) {
+    // Without a path the intake reads no options file, so no start check says why.
+    std::fprintf(to, "No database file was given: there is nothing to build.\n");
+  }
   const char* verdict = status == kExitBuilt         ? "the build would start"
                         : status == kExitBuildFailed ? "the opening check failed"
                                                      : "the start would fail";

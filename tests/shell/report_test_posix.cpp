@@ -274,6 +274,7 @@ TEST_F(HeadlessReport, ADryRunExitsWithHowFarTheStartGot) {
   } cases[] = {
       {{Sample("Sales.qb5"), WriteData("a.txt", location)}, 0, "the build would start"},
       {{DataPath("Missing.qb5"), WriteData("b.txt", location)}, 2, "the start would fail"},
+      {{}, 2, "the start would fail"},
       {{Sample("Sales.qb5"), WriteData("c.txt", "Solution Location=" + DataPath("none"))},
        2,
        "the start would fail"},
