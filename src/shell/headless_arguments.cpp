@@ -57,6 +57,16 @@ void ParseHeadlessArguments(int32_t count, const char* const* arguments, const c
       }
     } else if (StartsWith(a, "--log=") && a[6] != 0) {
       out->logPath = a + 6;
+    } else if (std::strcmp(a, "--report") == 0) {
+      if (i + 1 >= count || arguments[i + 1][0] == 0) {
+        MarkUnusable(out, a);
+      } else {
+        out->reportPath = arguments[++i];
+      }
+    } else if (StartsWith(a, "--report=") && a[9] != 0) {
+      out->reportPath = a + 9;
+    } else if (std::strcmp(a, "--dry-run") == 0) {
+      out->dryRun = true;
     } else {
       MarkUnusable(out, a);
     }
@@ -85,6 +95,14 @@ void PrintHeadlessUsage(std::FILE* to) {
       "  --log FILE     write the error log to FILE (also --log=FILE) instead of\n"
       "                 \"Error Log.txt\" in the program's folder; at the end, when\n"
       "                 entries were written, standard error says how many and where\n"
+      "  --report FILE  write a JSON report of the run to FILE (also --report=FILE),\n"
+      "                 on failure too: options, inputs and outputs with SHA-256,\n"
+      "                 references and records changed, log entries, phases, result\n"
+      "  --dry-run      check everything a build checks first (Auto=1 not needed),\n"
+      "                 then print the plan: the folder, the files' new names, the\n"
+      "                 references and records; creates nothing and keeps no log.\n"
+      "                 Exit 0: the build would start; 1: the opening check failed;\n"
+      "                 2: the start would fail. With --report, the plan as JSON\n"
       "\n"
       "A successful build ends with one line on standard output: the solution folder's\n"
       "path. Progress, warnings and messages go to standard error.\n"
