@@ -30,3 +30,8 @@ void SetUserMessageSink(UserMessageSink sink, void* context);
 
 // The platform's own way of showing a message (user_message_*.cpp).
 int32_t ShowPlatformMessage(void* owner, const UserMessage& message);
+
+// The headless way, a sink of its own: the caption, a colon and the text on one line of
+// standard error. The native build's platform way; the Windows console program installs it
+// at start-up so that no message box waits for an answer nobody can give.
+void WriteUserMessageLine(void* context, const UserMessage& message);

@@ -18,6 +18,7 @@
 #include "services/warnings.h"
 #include "shell/exit_status.h"
 #include "shell/headless_arguments.h"
+#include "shell/headless_paths.h"
 #include "shell/solution_summary.h"
 #include "shell/startup.h"
 #include "solution/solution_state.h"
@@ -98,6 +99,11 @@ int RunHeadlessProgram(int32_t count, const char* const* arguments) {
   }
   HeadlessArguments parsed;
   ParseHeadlessArguments(count, arguments, paths, &parsed);
+  FullHeadlessPaths full;
+  if (HeadlessPathsMustBeFull() && !full.Make(&parsed)) {
+    delete[] paths;
+    return kExitStartFailed;
+  }
   int status = kExitBuilt;
   switch (parsed.request) {
     case HeadlessRequest::kHelp:
