@@ -1,7 +1,8 @@
 // The Windows console program zuzararur-cli.exe, run from a copy under Wine as a script
 // would run it: a command line split as the C runtime splits it, in the sample's folder so
 // that relative paths mean something, with standard output and standard error kept apart.
-// A message box or a dialog would wait for a click and show here as a run that does not end.
+// A message box or a dialog would take its text off standard error, or wait for a click and
+// show here as a run that does not end.
 // The version resource of the three Windows programs is read here as well.
 #include <windows.h>
 
