@@ -6,7 +6,8 @@
 
 namespace {
 
-// Room for the flags that take a path beyond the positional paths: --log, and one spare.
+// Room for the paths of flags beyond the positional paths: --log's, and one spare for the
+// next flag that takes a path.
 constexpr int32_t kFlagPaths = 2;
 
 }  // namespace
@@ -38,7 +39,7 @@ bool FullHeadlessPaths::Make(HeadlessArguments* arguments) {
   for (int32_t i = 0; i < arguments->pathCount; ++i) {
     MakeFull(&arguments->paths[i]);
   }
-  // A flag that takes a path is named here too.
+  // Every flag that takes a path has its line here.
   MakeFull(&arguments->logPath);
   return true;
 }
