@@ -6,6 +6,8 @@
 // command-line text; the progress is lines on standard error instead of the dialog, and
 // every message a line on standard error instead of a message box, so that nothing waits
 // for a click nobody can give; Ctrl+C cancels a build (console_cancel.h).
+#include <windows.h>
+
 #include "builder/build_progress_lines.h"
 #include "services/user_message.h"
 #include "shell/console_arguments.h"
@@ -23,6 +25,10 @@ int _dowildcard = 0;
 
 int wmain(int count, wchar_t** wide) {
   SetHeadlessProgramName("zuzararur-cli");
+  // Decision: a drive without its medium (a card reader, an empty disc drive) fails the
+  // file call that touches it, which the tool reports, instead of the system asking in a box
+  // of its own for the medium to be put in.
+  SetErrorMode(SEM_FAILCRITICALERRORS);
   ShowProgressAsLines();
   SetUserMessageSink(WriteUserMessageLine, nullptr);
   ArmConsoleCancel();

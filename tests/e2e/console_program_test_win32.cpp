@@ -86,8 +86,13 @@ const ConsoleCase kCases[] = {
      "--log {dir}\\full.log ..\\options.txt", 0, "{folder}", "Copying files", "full.log"},
     {"a refused input", "Missing.qb5 ..\\options.txt", 2, "",
      "Missing.qb5\" cannot be used: it does not exist.\n", ""},
-    {"a character outside the Windows character set", "Sales\xF0\x9F\x98\x80.qb5 ..\\options.txt",
-     2, "", "zuzararur: argument 1 (", ""},
+    {"a letter of the Windows character set", "\"..\\Options \xC3\xA9t\xC3\xA9.txt\"", 0,
+     "{folder}", "Copying files", "out\\Sales Solution Folder\\Stock.qb5"},
+    // Converted with the system's best fit, "Saleś.qb5" would be "Sales.qb5", another file
+    // that exists; an emoji has no place in any Windows character set but UTF-8.
+    {"a letter outside the Windows character set", "Sale\xC5\x9B.qb5 ..\\options.txt", 2, "",
+     "zuzararur: argument 1 (", ""},
+    {"an emoji", "Sales\xF0\x9F\x98\x80.qb5 ..\\options.txt", 2, "", "zuzararur: argument 1 (", ""},
     {"an unknown flag", "--bogus Sales.qb5", 2, "",
      "unknown flag or flag without its value: \"--bogus\"", ""},
     {"--help", "--help", 0, "usage: zuzararur-cli [FLAGS] FILE.qb5 ... [OPTIONS.txt]\r\n", "", ""},
@@ -103,6 +108,10 @@ class ConsoleProgram : public BuildTest {
     WriteWholeFile((Dir() / "options.txt").string(), OptionsText(""));
     fs::create_directories(Dir() / "run options");
     WriteWholeFile((Dir() / "run options" / "Auto Options.txt").string(), OptionsText(""));
+    // "Options été.txt": Windows-1252 and its neighbours hold the letter. Written through
+    // the wide name, as the program's argument comes.
+    std::ofstream(Dir() / fs::path(u8"Options \u00e9t\u00e9.txt"), std::ios::binary)
+        << OptionsText("");
   }
 
   ConsoleRun Run(const std::string& arguments) {
