@@ -27,6 +27,10 @@ struct ReportState {
   BuildObserver observer;
   bool phaseOpen = false;
   Clock::time_point phaseStart;
+  // The sink the report's took over from (the console program's lines), or none: each
+  // message still goes where it went before the report began.
+  UserMessageSink shownBy = nullptr;
+  void* shownContext = nullptr;
 };
 
 ReportState& State() {
@@ -106,8 +110,13 @@ void OnRecord(void*, int32_t fileIndex, const uint8_t* keyPath, RecordChange cha
 }
 
 void RecordMessage(void*, const UserMessage& message) {
-  State().report.messages.push_back(ReportedMessage{message.caption, message.text});
-  ShowPlatformMessage(nullptr, message);
+  ReportState& state = State();
+  state.report.messages.push_back(ReportedMessage{message.caption, message.text});
+  if (state.shownBy != nullptr) {
+    state.shownBy(state.shownContext, message);
+  } else {
+    ShowPlatformMessage(nullptr, message);
+  }
 }
 
 ReportedFile DescribeFile(const std::string& path, const char* role) {
@@ -160,6 +169,12 @@ BuildReport* StartBuildReport() {
   state.observer.phaseStarted = OnPhase;
   state.observer.referenceRewritten = OnReference;
   state.observer.recordChanged = OnRecord;
+  void* context = nullptr;
+  const UserMessageSink current = CurrentUserMessageSink(&context);
+  if (current != RecordMessage) {
+    state.shownBy = current;
+    state.shownContext = context;
+  }
   SetUserMessageSink(RecordMessage, nullptr);
   return &state.report;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shell/exit_status.h"
+#include "shell/headless_program_name.h"
 
 #ifndef ZUZ_VERSION
 #error "ZUZ_VERSION comes from the CMake project's version"
@@ -77,9 +78,9 @@ void ParseHeadlessArguments(int32_t count, const char* const* arguments, const c
 }
 
 void PrintHeadlessUsage(std::FILE* to) {
+  std::fprintf(to, "usage: %s [FLAGS] FILE.qb5 ... [OPTIONS.txt]\n", HeadlessProgramName());
   std::fprintf(
       to,
-      "usage: zuzararur [FLAGS] FILE.qb5 ... [OPTIONS.txt]\n"
       "\n"
       "Takes the database files of a solution (the first is the primary file unless the\n"
       "options file names another) and an options file of KEY=VALUE lines. With Auto=1 in\n"
@@ -117,5 +118,5 @@ void PrintHeadlessUsage(std::FILE* to) {
 }
 
 void PrintHeadlessVersion(std::FILE* to) {
-  std::fprintf(to, "zuzararur %s\n", ZUZ_VERSION);
+  std::fprintf(to, "%s %s\n", HeadlessProgramName(), ZUZ_VERSION);
 }

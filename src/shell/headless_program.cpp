@@ -19,6 +19,7 @@
 #include "shell/dry_run.h"
 #include "shell/exit_status.h"
 #include "shell/headless_arguments.h"
+#include "shell/headless_paths.h"
 #include "shell/report_run.h"
 #include "shell/solution_summary.h"
 #include "shell/startup.h"
@@ -105,6 +106,11 @@ int RunHeadlessProgram(int32_t count, const char* const* arguments) {
   }
   HeadlessArguments parsed;
   ParseHeadlessArguments(count, arguments, paths, &parsed);
+  FullHeadlessPaths full;
+  if (HeadlessPathsMustBeFull() && !full.Make(&parsed)) {
+    delete[] paths;
+    return kExitStartFailed;
+  }
   int status = kExitBuilt;
   switch (parsed.request) {
     case HeadlessRequest::kHelp:

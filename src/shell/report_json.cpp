@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/headless_program_name.h"
+
 #ifndef ZUZ_VERSION
 #error "ZUZ_VERSION comes from the CMake project's version"
 #endif
@@ -90,7 +92,8 @@ const char* PhaseName(int16_t phase) {
 
 std::string ReportJson(const BuildReport& report) {
   json out;
-  out["tool"] = {{"name", "zuzararur"}, {"version", ZUZ_VERSION}};
+  // The program that ran: zuzararur natively, zuzararur-cli for the Windows console program.
+  out["tool"] = {{"name", HeadlessProgramName()}, {"version", ZUZ_VERSION}};
   out["kind"] = report.dryRun ? "dry run" : "build";
   out["flags"] = {{"strict", report.strict},
                   {"log", Optional(report.logFlag)},
