@@ -370,6 +370,12 @@ void SwapBlockNumbers(BlockBuffer* a, BlockBuffer* b) {
   PushHash(b);
 }
 
+void RenumberBuffer(BlockBuffer* b, uint32_t n) {
+  UnlinkHash(b);
+  b->blockNumber = n;
+  PushHash(b);
+}
+
 void FlushAllBlocks() {
   CacheState& c = Cache();
   while (c.dirtyOldest != nullptr) {

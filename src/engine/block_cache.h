@@ -68,6 +68,10 @@ void MarkDirty(BlockBuffer* buffer);
 void DropBuffer(BlockBuffer* buffer);
 // Exchanges the block numbers of two cached buffers of one file (compaction).
 void SwapBlockNumbers(BlockBuffer* a, BlockBuffer* b);
+// Gives a cached buffer the number of another block of its file, whose old content is then
+// never read (compaction: a node moves into a free block it overwrites whole). REQUIRES: that
+// block is not cached.
+void RenumberBuffer(BlockBuffer* buffer, uint32_t n);
 void FlushAllBlocks();
 void FlushFileBlocks(OpenFileRecord* file);
 void DropFileBlocks(OpenFileRecord* file);
