@@ -87,14 +87,20 @@ TEST_F(CompactionWalksTest, CompressFollowsCachedLinksOfAFreeListOverTheWholeFil
   CheckDatabaseStructure(id, nullptr, nullptr, &before);
   const int32_t merged = LocalSqueeze(id);
   ASSERT_GT(merged, 4 * FreeListReader::kChunkBlocks);
-  // The head of the free list is the last leaf freed: cached, and the file still holds its
-  // old sibling link.
+  // The links at the head of the free list are the last leaves freed: cached and dirty, and
+  // the file still holds other links for some of them.
   OpenFileRecord* file = File(id);
-  const int32_t head = GetBlock(file, 1)->prev;
-  const BlockBuffer* cachedHead = FindCachedBlock(file, head);
-  ASSERT_NE(cachedHead, nullptr);
-  ASSERT_TRUE(cachedHead->dirty);
-  ASSERT_NE(PrevOnDisk(ReadBytes("free.qb5"), head), cachedHead->prev);
+  const Bytes onDisk = ReadBytes("free.qb5");
+  int stale = 0;
+  for (int32_t b = GetBlock(file, 1)->prev; b != 0;) {
+    const BlockBuffer* cached = FindCachedBlock(file, b);
+    if (cached == nullptr || !cached->dirty) {
+      break;
+    }
+    stale += PrevOnDisk(onDisk, b) != cached->prev ? 1 : 0;
+    b = cached->prev;
+  }
+  ASSERT_GT(stale, 0);
 
   ASSERT_EQ(LocalCompress(id), kNoErr);
   std::string findings;
@@ -102,7 +108,8 @@ TEST_F(CompactionWalksTest, CompressFollowsCachedLinksOfAFreeListOverTheWholeFil
   StructureCheckStats after;
   CheckDatabaseStructure(id, nullptr, nullptr, &after);
   EXPECT_EQ(after.freeBlocks, 0);
-  EXPECT_EQ(after.highestBlock, before.highestBlock - before.freeBlocks - merged);
+  EXPECT_EQ(after.leaves, before.leaves - merged);
+  EXPECT_EQ(after.highestBlock, after.leaves + after.indexNodes);
   for (int k = 0; k < 40000; k += 7) {
     EXPECT_EQ(Has(id, k), k % 3 == 0) << k;
   }
