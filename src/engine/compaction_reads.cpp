@@ -100,3 +100,35 @@ bool FreeListReader::Prev(int32_t b, int32_t* prev) {
   *prev = block->prev;
   return true;
 }
+
+MoveWindow::MoveWindow(OpenFileRecord* file, int32_t lowest)
+    : file_(file),
+      lowest_(lowest < 1 ? 1 : lowest),
+      blocks_(static_cast<uint8_t*>(EngineAlloc(kBlocks * kBlockSize))),
+      first_(0),
+      count_(0) {}
+
+MoveWindow::~MoveWindow() {
+  WatchWrites(nullptr, 0);
+  EngineFree(blocks_);
+}
+
+void MoveWindow::Bring(int32_t n) {
+  if (blocks_ == nullptr || n < lowest_ || FindCachedBlock(file_, n) != nullptr) {
+    return;
+  }
+  if (n < first_ || n >= first_ + count_) {
+    first_ = n - kBlocks + 1 < lowest_ ? lowest_ : n - kBlocks + 1;
+    count_ = n - first_ + 1;
+    WatchWrites(file_, first_);
+    int32_t bytes = count_ * kBlockSize;
+    if (OSRead(file_->handle, blocks_, &bytes, BlockOffset(first_)) != kNoErr) {
+      count_ = 0;
+      return;
+    }
+  }
+  if (((WatchedWrites() >> (n - first_)) & 1) != 0) {
+    return;
+  }
+  GetBlockFromImage(file_, n, blocks_ + static_cast<size_t>(n - first_) * kBlockSize);
+}

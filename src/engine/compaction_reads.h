@@ -53,3 +53,28 @@ class FreeListReader {
   uint8_t* chunk_;         // the bytes of one chunk while it is decoded
   uint32_t writesAtLoad_;  // CacheBlockWrites() when the loaded chunks were read
 };
+
+// The nodes compaction moves, from the highest used block downwards: read kBlocks blocks at a
+// time beside the cache and handed to it one by one as each moves, so that a move does not
+// read its node on its own. A copy is used only while the cache has not written that block
+// since the read (WatchWrites); a cached block is left as it is.
+class MoveWindow {
+ public:
+  static constexpr int32_t kBlocks = 64;
+
+  // No block below `lowest` is read.
+  MoveWindow(OpenFileRecord* file, int32_t lowest);
+  ~MoveWindow();
+  MoveWindow(const MoveWindow&) = delete;
+  MoveWindow& operator=(const MoveWindow&) = delete;
+
+  // Puts block n in the cache from the window where it can; otherwise the move reads it.
+  void Bring(int32_t n);
+
+ private:
+  OpenFileRecord* file_;
+  int32_t lowest_;
+  uint8_t* blocks_;
+  int32_t first_;
+  int32_t count_;
+};

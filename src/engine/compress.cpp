@@ -186,7 +186,9 @@ OSErr CompressFile(EngineId id, ProgressHandle handle) {
   OSErr result = kNoErr;
   int32_t newFree = 0;
   ParentMap parents(file, end - 1, hi);
+  MoveWindow nodes(file, end);
   while (hi > lo) {
+    nodes.Bring(hi);
     if (MoveNode(file, hi, lo, &parents)) {
       // A refused move: the nodes moved so far stay moved, the blocks still free between
       // lo and hi become the new free list, and the file ends after hi.
