@@ -127,7 +127,12 @@ void MoveWindow::Bring(int32_t n) {
       return;
     }
   }
-  if (((WatchedWrites() >> (n - first_)) & 1) != 0) {
+  BringIfHeld(n);
+}
+
+void MoveWindow::BringIfHeld(int32_t n) {
+  if (n < first_ || n >= first_ + count_ || ((WatchedWrites() >> (n - first_)) & 1) != 0 ||
+      FindCachedBlock(file_, n) != nullptr) {
     return;
   }
   GetBlockFromImage(file_, n, blocks_ + static_cast<size_t>(n - first_) * kBlockSize);

@@ -68,8 +68,12 @@ class MoveWindow {
   MoveWindow(const MoveWindow&) = delete;
   MoveWindow& operator=(const MoveWindow&) = delete;
 
-  // Puts block n in the cache from the window where it can; otherwise the move reads it.
+  // Puts block n in the cache from the window where it can (reading the kBlocks blocks that
+  // end at n when the window does not hold it); otherwise the move reads it.
   void Bring(int32_t n);
+  // The same for a block the window may hold already (a neighbour of the node that moves),
+  // without reading another window.
+  void BringIfHeld(int32_t n);
 
  private:
   OpenFileRecord* file_;

@@ -56,13 +56,19 @@ int32_t NextUsedBelow(const Occupancy& map, int32_t hi, int32_t lo) {
 
 }  // namespace
 
-bool MoveNode(OpenFileRecord* file, int32_t from, int32_t to, ParentMap* parents) {
+bool MoveNode(OpenFileRecord* file, int32_t from, int32_t to, ParentMap* parents,
+              MoveWindow* window) {
   BlockBuffer* node = WritableNode(file, from);
   if (node == nullptr) {
     return true;
   }
   const int32_t left = node->prev;
   const int32_t right = node->next;
+  if (window != nullptr) {
+    // Neighbours in the nodes' window: often the next node to move.
+    window->BringIfHeld(left);
+    window->BringIfHeld(right);
+  }
   if (left != 0) {
     BlockBuffer* l = WritableNode(file, left);
     if (l == nullptr || l->next != from) {
@@ -189,7 +195,7 @@ OSErr CompressFile(EngineId id, ProgressHandle handle) {
   MoveWindow nodes(file, end);
   while (hi > lo) {
     nodes.Bring(hi);
-    if (MoveNode(file, hi, lo, &parents)) {
+    if (MoveNode(file, hi, lo, &parents, &nodes)) {
       // A refused move: the nodes moved so far stay moved, the blocks still free between
       // lo and hi become the new free list, and the file ends after hi.
       result = kErrDamaged;
