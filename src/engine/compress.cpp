@@ -65,8 +65,13 @@ bool MoveNode(OpenFileRecord* file, int32_t from, int32_t to, ParentMap* parents
   const int32_t left = node->prev;
   const int32_t right = node->next;
   if (window != nullptr) {
-    // Neighbours in the nodes' window: often the next node to move.
-    window->BringIfHeld(left);
+    // A left neighbour just below is most often the next node to move: the window that
+    // serves the moves to come is read from there. Other neighbours only when it holds them.
+    if (left < from && left > from - MoveWindow::kBlocks) {
+      window->Bring(left);
+    } else {
+      window->BringIfHeld(left);
+    }
     window->BringIfHeld(right);
   }
   if (left != 0) {
