@@ -78,7 +78,9 @@ class CompactionWalksTest : public EngineTest {
 
 // The leaves the merge frees are still dirty in the cache, their free-list links newer than
 // the sibling links the file holds; the free list runs over thousands of blocks in no order.
-// The compression that follows at once must follow the cached links.
+// The compression that follows at once must follow the cached links. Its moves also change
+// neighbours that lie in the window of nodes read beside the cache and that the cache writes
+// before they move themselves: the window's older copies of those must not be used.
 TEST_F(CompactionWalksTest, CompressFollowsCachedLinksOfAFreeListOverTheWholeFile) {
   const EngineId id = Create("free.qb5");
   Fill(id, 40000, [](int k) { return k % 3 != 0; });
