@@ -113,13 +113,14 @@ MoveWindow::~MoveWindow() {
   EngineFree(blocks_);
 }
 
-void MoveWindow::Bring(int32_t n) {
-  if (blocks_ == nullptr || n < lowest_ || FindCachedBlock(file_, n) != nullptr) {
+void MoveWindow::Bring(int32_t n, int32_t top) {
+  if (blocks_ == nullptr || n < lowest_ || n > top || top - n >= kBlocks ||
+      FindCachedBlock(file_, n) != nullptr) {
     return;
   }
   if (n < first_ || n >= first_ + count_) {
-    first_ = n - kBlocks + 1 < lowest_ ? lowest_ : n - kBlocks + 1;
-    count_ = n - first_ + 1;
+    first_ = top - kBlocks + 1 < lowest_ ? lowest_ : top - kBlocks + 1;
+    count_ = top - first_ + 1;
     WatchWrites(file_, first_);
     int32_t bytes = count_ * kBlockSize;
     if (OSRead(file_->handle, blocks_, &bytes, BlockOffset(first_)) != kNoErr) {

@@ -69,8 +69,8 @@ class MoveWindow {
   MoveWindow& operator=(const MoveWindow&) = delete;
 
   // Puts block n in the cache from the window where it can (reading the kBlocks blocks that
-  // end at n when the window does not hold it); otherwise the move reads it.
-  void Bring(int32_t n);
+  // end at `top`, n or above, when the window does not hold it); otherwise the move reads it.
+  void Bring(int32_t n, int32_t top);
   // The same for a block the window may hold already (a neighbour of the node that moves),
   // without reading another window.
   void BringIfHeld(int32_t n);

@@ -66,9 +66,10 @@ bool MoveNode(OpenFileRecord* file, int32_t from, int32_t to, ParentMap* parents
   const int32_t right = node->next;
   if (window != nullptr) {
     // A left neighbour just below is most often the next node to move: the window that
-    // serves the moves to come is read from there. Other neighbours only when it holds them.
+    // serves the moves to come is read from the block below this one. Other neighbours
+    // only when it holds them.
     if (left < from && left > from - MoveWindow::kBlocks) {
-      window->Bring(left);
+      window->Bring(left, from - 1);
     } else {
       window->BringIfHeld(left);
     }
@@ -199,7 +200,7 @@ OSErr CompressFile(EngineId id, ProgressHandle handle) {
   ParentMap parents(file, end - 1, hi);
   MoveWindow nodes(file, end);
   while (hi > lo) {
-    nodes.Bring(hi);
+    nodes.Bring(hi, hi);
     if (MoveNode(file, hi, lo, &parents, &nodes)) {
       // A refused move: the nodes moved so far stay moved, the blocks still free between
       // lo and hi become the new free list, and the file ends after hi.
