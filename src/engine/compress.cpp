@@ -4,9 +4,10 @@
 // Occupancy bitmap: one bit per block 0 .. n (n the highest block in use), bit b is bit
 // (b mod 16) of the 16-bit word b / 16, set when block b is free. A node moves without
 // copying its data: the cache buffer that holds it is renumbered and written at its new
-// place, whose old content is never read (it is overwritten whole). The free list, the index
-// levels (for the separators of the nodes that move, parent_map.h) and the nodes that move
-// are read beside the cache in large reads (compaction_reads.h); what the cache holds wins. Every
+// place, whose old content is never read (it is overwritten whole). The free list and the
+// nodes that move are read beside the cache in large reads, the index levels (for the
+// separators of the nodes that move, parent_map.h) one block at a time beside it
+// (compaction_reads.h); what the cache holds wins. Every
 // node that moves comes from a block the cut removes, so an id whose current entry lay in one has
 // lost it (LosePositionsFrom); LocalNext, LocalPrev and LocalSetPtr then start again from the id's
 // scope, lookups with a path start there anyway. Blocks 1 and 2 never move: no free block lies
