@@ -7,11 +7,12 @@
 // place, whose old content is never read (it is overwritten whole). The free list and the
 // nodes that move are read beside the cache in large reads, the index levels (for the
 // separators of the nodes that move, parent_map.h) one block at a time beside it
-// (compaction_reads.h); what the cache holds wins. Every
-// node that moves comes from a block the cut removes, so an id whose current entry lay in one has
-// lost it (LosePositionsFrom); LocalNext, LocalPrev and LocalSetPtr then start again from the id's
-// scope, lookups with a path start there anyway. Blocks 1 and 2 never move: no free block lies
-// below 3.
+// (compaction_reads.h); what the cache holds wins.
+//
+// Every node that moves comes from a block the cut removes, so an id whose current entry
+// lay in one has lost it (LosePositionsFrom); LocalNext, LocalPrev and LocalSetPtr then start
+// again from the id's scope, lookups with a path start there anyway. Blocks 1 and 2 never
+// move: no free block lies below 3.
 #include "engine/compaction.h"
 #include "engine/compaction_reads.h"
 #include "engine/engine_failure.h"
