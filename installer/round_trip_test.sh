@@ -2,7 +2,8 @@
 # The installer's round trip under Wine, in a fresh prefix and on an X server of its own:
 #   round_trip_test.sh SETUP.exe VERSION SETTINGS_VERSION "FILE|FILE|..."
 # (FILE: what the installer puts into the program's folder.) A silent install; the
-# installed Zuzararur.exe builds the sample that the installed vormtool.exe makes; a silent
+# installed Zuzararur.exe builds the sample that the installed vormtool.exe makes, and so
+# does the installed zuzararur-cli.exe when the build has one; a silent
 # uninstall; then exactly this: the installed files, the error log, the Start-menu entry
 # and the Add/Remove Programs entry are gone, the user's options file and the settings key
 # stay, and so does the folder that holds the options file. A second round without any file
@@ -114,6 +115,17 @@ for file in Sales.qb5 Stock.qb5 Customers.qb5; do
   check "the solution folder holds $file" test -f "$work/out/Sales Solution Folder/$file"
 done
 check "the tool wrote its error log beside itself" test -f "$program_dir/Error Log.txt"
+if [[ " ${installed_files[*]} " == *" zuzararur-cli.exe "* ]]; then
+  # The console twin, from the sample's folder with relative paths: exit 0 and the new
+  # folder's path alone on standard output, beside the first one ("1-" rule).
+  status=0
+  out=$(cd "$work/data" && run "$program\\zuzararur-cli.exe" Sales.qb5 Stock.qb5 Customers.qb5 \
+    ../options.txt 2>"$work/cli-stderr.txt") || status=$?
+  check "the installed zuzararur-cli.exe builds unattended (exit 0)" test "$status" = 0
+  check "zuzararur-cli.exe prints the solution folder" \
+    test "$(tr -d '\r' <<<"$out")" = "$(windows_path "$work/out")\\1-Sales Solution Folder"
+  check "zuzararur-cli.exe made it" test -f "$work/out/1-Sales Solution Folder/Sales.qb5"
+fi
 
 # What the user made: an options file the wizard would write, and the settings.
 printf 'Version=1\r\nAuto=0\r\n' >"$program_dir/Sales Solution Options.txt"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build git python3
-  googletest libbenchmark-dev libsqlite3-dev
+  googletest libbenchmark-dev libsqlite3-dev libssl-dev nlohmann-json3-dev
   clang clang-format libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 fonts-wine xvfb xauth nsis

@@ -1,7 +1,8 @@
 // What the build shows while it runs. The Windows program shows the progress dialog (110:
 // animation 1081 playing resource 1111, status text 1071, progress bar 1082 with the range
 // 0 to 100) and, after a build the user started, the "Solution Created" dialog (111). The
-// native build writes a line on standard error for each phase and each file instead.
+// native build writes a line on standard error for each phase and each file instead, and so
+// does the Windows console program (build_progress_lines.h).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 // The Windows program's build dialogs. The dialog procedures only dispatch to named
-// handlers; the build itself drives the status text and the bar.
+// handlers; the build itself drives the status text and the bar. The console program chose
+// lines on standard error at start-up (build_progress_lines.h): then every call that would
+// show, wait or post something writes its line or does nothing; the others act on the
+// dialog's handle, which stays null.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -9,6 +12,7 @@
 
 #include "builder/build_clock.h"
 #include "builder/build_progress.h"
+#include "builder/build_progress_lines.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
 #include "services/shell_state.h"
@@ -113,6 +117,10 @@ INT_PTR CALLBACK CreatedProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 void OpenProgressDialog() {
+  if (ProgressShownAsLines()) {
+    WriteProgressOpenedLine();
+    return;
+  }
   INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_ANIMATE_CLASS | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&classes);
   HWND dialog = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_PROGRESS), nullptr,
@@ -147,6 +155,10 @@ void StopProgressAnimation() {
 }
 
 void ShowProgressStatus(int32_t number) {
+  if (ProgressShownAsLines()) {
+    WriteProgressStatusLine(number);
+    return;
+  }
   if (ProgressDialog() == nullptr) {
     return;
   }
@@ -157,7 +169,11 @@ void ShowProgressStatus(int32_t number) {
   UpdateWindow(GetDlgItem(ProgressDialog(), IDC_PAGE_TITLE));
 }
 
-void ShowProgressPosition(int16_t, int32_t, int32_t position, const char*) {
+void ShowProgressPosition(int16_t kind, int32_t step, int32_t position, const char* name) {
+  if (ProgressShownAsLines()) {
+    WriteProgressPositionLine(kind, step, position, name);
+    return;
+  }
   if (ProgressDialog() != nullptr) {
     SendDlgItemMessageA(ProgressDialog(), IDC_PROGRESS_BAR, PBM_SETPOS,
                         static_cast<WPARAM>(position), 0);
@@ -166,12 +182,19 @@ void ShowProgressPosition(int16_t, int32_t, int32_t position, const char*) {
 }
 
 void ShowSolutionCreated(const char* folder) {
+  if (ProgressShownAsLines()) {
+    WriteSolutionCreatedLine(folder);
+    return;
+  }
   DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_SOLUTION_CREATED), nullptr, CreatedProc,
                   reinterpret_cast<LPARAM>(folder));
 }
 
 // The dialog is on screen: it stays for the whole wait, the animation playing by itself.
 void WaitForProgressDisplay(uint32_t start, uint32_t milliseconds) {
+  if (ProgressShownAsLines()) {
+    return;
+  }
   WaitUntil(start, milliseconds);
 }
 
@@ -188,9 +211,15 @@ void RefuseFinish(void* owner) {
 }
 
 void ShowWaitCursor() {
+  if (ProgressShownAsLines()) {
+    return;
+  }
   SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));  // IDC_WAIT
 }
 
 void PostBuildQuit() {
+  if (ProgressShownAsLines()) {
+    return;  // no message loop to end
+  }
   PostQuitMessage(1);
 }

@@ -2,6 +2,7 @@
 #include "builder/build_driver.h"
 #include "builder/build_driver_steps.h"
 #include "builder/build_log.h"
+#include "builder/build_observer.h"
 #include "builder/build_progress.h"
 #include "builder/build_state.h"
 #include "builder/copy_phase.h"
@@ -32,6 +33,7 @@ void SetPhase(int16_t phase) {
   if (Build().phaseObserver != nullptr) {
     Build().phaseObserver(phase);
   }
+  ObservePhase(phase);
 }
 
 OSErr RunCopyPhase() {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "builder/build_observer.h"
 #include "builder/key_paths.h"
 
 namespace {
@@ -20,10 +21,37 @@ void BytePath(uint8_t* path, const uint8_t* bytes, int count) {
   }
 }
 
-void DeletePath(EngineId db, std::initializer_list<uint8_t> bytes) {
+// The lock's changes, each told to the build's observer. A plan makes none: it tells what
+// the lock would delete (what exists) and store, on a file that may be open read-only; the
+// walk and the values are the same, since no change of the lock is read by a later step.
+struct LockEdits {
+  EngineId db;
+  bool plan;
+
+  void Delete(const uint8_t* path) const {
+    if (plan) {
+      uint8_t value[1010];
+      int32_t length = 0;
+      if (LocalGet(db, path, value, &length)) {
+        ObserveRecord(path, RecordChange::kRemoved);
+      }
+    } else if (LocalDelete(db, path)) {
+      ObserveRecord(path, RecordChange::kRemoved);
+    }
+  }
+
+  void Put(const uint8_t* path, const uint8_t* value) const {
+    if (!plan) {
+      LocalPut(db, path, value, nullptr);
+    }
+    ObserveRecord(path, RecordChange::kWritten);
+  }
+};
+
+void DeletePath(const LockEdits& edits, std::initializer_list<uint8_t> bytes) {
   KeyPath path;
   BytePath(path, std::data(bytes), static_cast<int>(bytes.size()));
-  LocalDelete(db, path);
+  edits.Delete(path);
 }
 
 // Calls `work` for every key K of the directory [bytes...], in batches, so that what
@@ -60,35 +88,37 @@ void KeyedPath(uint8_t* path, std::initializer_list<uint8_t> prefix, const Direc
   }
 }
 
-void LockLayouts(EngineId db, EngineId pointer) {
-  DeletePath(db, {3, 0});
-  ForEachKey(db, pointer, {3, 5}, [db](const DirectoryKey& k) {
+void LockLayouts(const LockEdits& edits, EngineId pointer) {
+  const EngineId db = edits.db;
+  DeletePath(edits, {3, 0});
+  ForEachKey(db, pointer, {3, 5}, [db, &edits](const DirectoryKey& k) {
     KeyPath path;
     uint8_t kind[256] = {};
     KeyedPath(path, {3, 5}, k, {2});
     if (LocalGet(db, path, kind, nullptr) && !(kind[0] >= 1 && kind[1] == 3)) {
       KeyedPath(path, {3, 5}, k, {5});
-      LocalDelete(db, path);
+      edits.Delete(path);
     }
     KeyedPath(path, {3, 5}, k, {25});
-    LocalDelete(db, path);
+    edits.Delete(path);
   });
-  DeletePath(db, {4, 0});
-  ForEachKey(db, pointer, {4, 5}, [db](const DirectoryKey& k) {
+  DeletePath(edits, {4, 0});
+  ForEachKey(db, pointer, {4, 5}, [&edits](const DirectoryKey& k) {
     KeyPath path;
     KeyedPath(path, {4, 5}, k, {3, 0});
-    LocalDelete(db, path);
+    edits.Delete(path);
     KeyedPath(path, {4, 5}, k, {10, 0});
-    LocalDelete(db, path);
+    edits.Delete(path);
   });
-  DeletePath(db, {17, 0});
-  DeletePath(db, {23, 5, 0});
-  DeletePath(db, {23, 14, 0});
-  DeletePath(db, {33, 0});
-  DeletePath(db, {251, 0});
+  DeletePath(edits, {17, 0});
+  DeletePath(edits, {23, 5, 0});
+  DeletePath(edits, {23, 14, 0});
+  DeletePath(edits, {33, 0});
+  DeletePath(edits, {251, 0});
 }
 
-void SetLockedFlag(EngineId db) {
+void SetLockedFlag(const LockEdits& edits) {
+  const EngineId db = edits.db;
   KeyPath path;
   const uint8_t flags[] = {2, 24};
   BytePath(path, flags, 2);
@@ -96,7 +126,7 @@ void SetLockedFlag(EngineId db) {
   // The third data byte must exist to carry the bit; a shorter value is left alone.
   if (LocalGet(db, path, value, nullptr) && value[0] >= 3) {
     value[3] = static_cast<uint8_t>(value[3] | 0x40);
-    LocalPut(db, path, value, nullptr);
+    edits.Put(path, value);
   }
 }
 
@@ -124,17 +154,20 @@ void AddAccessRecord(uint32_t* check, const uint8_t* record) {
   }
 }
 
-void ApplyDesignLock(EngineId db) {
+namespace {
+
+void LockDesign(const LockEdits& edits) {
+  const EngineId db = edits.db;
   EngineId pointer = 0;
   LocalGetNewId(&pointer);
   if (pointer == 0) {
     return;
   }
-  LockLayouts(db, pointer);
-  SetLockedFlag(db);
+  LockLayouts(edits, pointer);
+  SetLockedFlag(edits);
 
   uint32_t check = kAccessCheckSeed;
-  ForEachKey(db, pointer, {23, 5, 5}, [db, &check](const DirectoryKey& k) {
+  ForEachKey(db, pointer, {23, 5, 5}, [db, &edits, &check](const DirectoryKey& k) {
     // Decision: a counted value holds at most 255 data bytes, so the record is read into a
     // buffer that fits any of them (256 bytes and the last word's padding) rather than 68
     // bytes: records longer than 67 data bytes are changed and summed like the others.
@@ -146,7 +179,7 @@ void ApplyDesignLock(EngineId db) {
     }
     std::memset(record + 1 + record[0], 0, sizeof record - 1 - record[0]);
     ChangeAccessRecord(record);
-    LocalPut(db, path, record, nullptr);
+    edits.Put(path, record);
     // Summed after the change, so that the check matches what is stored.
     AddAccessRecord(&check, record);
   });
@@ -158,6 +191,16 @@ void ApplyDesignLock(EngineId db) {
   value[3] = static_cast<uint8_t>(check >> 16);
   value[4] = static_cast<uint8_t>(check >> 8);
   value[5] = static_cast<uint8_t>(check);
-  LocalPut(db, path, value, nullptr);
+  edits.Put(path, value);
   LocalFreeId(pointer);
+}
+
+}  // namespace
+
+void ApplyDesignLock(EngineId db) {
+  LockDesign(LockEdits{db, false});
+}
+
+void PlanDesignLock(EngineId db) {
+  LockDesign(LockEdits{db, true});
 }

@@ -23,6 +23,9 @@
 inline constexpr uint32_t kAccessCheckSeed = 0x51424C4Bu;
 
 void ApplyDesignLock(EngineId db);
+// Tells the build's observer what ApplyDesignLock would remove and store in the file, and
+// changes nothing (the file may be open read-only): the dry run's plan.
+void PlanDesignLock(EngineId db);
 // Adds one access record, as stored after the lock, to the running access check: 1 when its
 // length is not 36 plus its data byte 35, then each big-endian word of the record from its
 // length byte on ((length + 4) / 4 of them, zero past the value) XORed in. `record` is the

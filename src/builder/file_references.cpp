@@ -5,6 +5,7 @@
 
 #include "builder/big_value_io.h"
 #include "builder/build_log.h"
+#include "builder/build_observer.h"
 #include "builder/key_paths.h"
 #include "builder/reference_index.h"
 #include "builder/rewrite_passes.h"
@@ -140,6 +141,67 @@ bool ReadNamePart(EngineId db, EngineId ref, BigValueRequest* request,
   return true;
 }
 
+// The value under `tag` as it stands, for the observer; empty with `present` false when there
+// is none.
+std::vector<uint8_t> ObservedValue(BigValueRequest* request, EngineId ref, const uint8_t* tag,
+                                   bool* present) {
+  std::vector<uint8_t> bytes;
+  *present = ReadReferenceValue(request, ref, tag);
+  const uint8_t* value = *present ? LockReferenceValue(request) : nullptr;
+  if (value != nullptr && request->length > 0) {
+    bytes.assign(value, value + request->length);
+  }
+  if (*present) {
+    UnlockReferenceValue(request);
+  }
+  return bytes;
+}
+
+ObservedBytes Observed(const std::vector<uint8_t>& bytes, bool present) {
+  ObservedBytes observed;
+  if (present) {
+    static const uint8_t kNothing = 0;
+    observed.bytes = bytes.empty() ? &kNothing : bytes.data();
+    observed.length = static_cast<int32_t>(bytes.size());
+  }
+  return observed;
+}
+
+// What the observer is told of a rewrite: the paths are read before and after it. These are
+// reads of values the rewrite itself reads or replaces, made only while someone observes.
+struct RewriteWitness {
+  bool observing = false;
+  Str255 oldName = {};
+  std::vector<uint8_t> oldRelative, oldFull, newRelative;
+  bool hadRelative = false, hadFull = false, hasRelative = false;
+
+  void Before(BigValueRequest* request, EngineId ref, const uint8_t* name) {
+    observing = ObservingReferences();
+    if (!observing) {
+      return;
+    }
+    std::memcpy(oldName, name, static_cast<size_t>(name[0]) + 1);
+    oldRelative = ObservedValue(request, ref, ReferenceTags().relativePath, &hadRelative);
+    oldFull = ObservedValue(request, ref, ReferenceTags().fullPath, &hadFull);
+  }
+
+  void After(BigValueRequest* request, EngineId ref, const DirectoryKey& reference,
+             const uint8_t* newName) {
+    if (!observing) {
+      return;
+    }
+    newRelative = ObservedValue(request, ref, ReferenceTags().relativePath, &hasRelative);
+    ReferenceRewrite rewrite;
+    rewrite.reference = reference.path;
+    rewrite.oldName = oldName;
+    rewrite.newName = newName;
+    rewrite.oldRelativePath = Observed(oldRelative, hadRelative);
+    rewrite.oldFullPath = Observed(oldFull, hadFull);
+    rewrite.newRelativePath = Observed(newRelative, hasRelative);
+    ObserveReferenceRewrite(&rewrite);
+  }
+};
+
 // One visit of a pass to reference R. True when the reference holds a name part afterwards,
 // which `nameAfter` then receives; false when the visit found none it could use (and logged
 // that).
@@ -170,6 +232,8 @@ bool RewriteReference(EngineId db, EngineId ref, BigValueRequest* request, const
     return true;
   }
   const uint8_t* newName = pass.newName;
+  RewriteWitness witness;
+  witness.Before(request, ref, nameAfter);
   if (!StoreReferenceValue(request, ref, tags.name, newName, newName[0] + 1)) {
     LogBuildMessage(IDS_LOG_MEMORY_ERROR, nullptr);
   }
@@ -179,7 +243,12 @@ bool RewriteReference(EngineId db, EngineId ref, BigValueRequest* request, const
   }
   ReindexFileReference(db, fileName, reference.path);
   // What the next pass will find: read back rather than assumed, since a store can fail.
-  return ReadNamePart(db, ref, request, reference, nameAfter);
+  const bool named = ReadNamePart(db, ref, request, reference, nameAfter);
+  if (witness.observing) {
+    // ReadNamePart leaves `ref` on the reference again for the witness's read.
+    witness.After(request, ref, reference, named ? nameAfter : newName);
+  }
+  return named;
 }
 
 // What one pass left a reference holding, and when the passes come back to it.

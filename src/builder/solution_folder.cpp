@@ -5,8 +5,10 @@
 
 #include "builder/folder_ops.h"
 #include "fslayer/char_tables.h"
+#include "fslayer/file_ops.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
+#include "solution/file_list.h"
 #include "solution/solution_state.h"
 
 namespace {
@@ -55,6 +57,20 @@ OSErr MakeSolutionFolder() {
     }
   }
   return result;
+}
+
+OSErr PlanSolutionFolder(char path[kPathBufferSize]) {
+  for (int number = 0; number <= kMaxFolderNumber; ++number) {
+    if (!FolderCandidate(number, path)) {
+      return kErrBadName;
+    }
+    FileSpec spec;
+    MakeFileEntry(path, &spec);
+    if (!OSExists(&spec)) {
+      return kNoErr;
+    }
+  }
+  return kErrCreateFailed;
 }
 
 void RemoveSolutionFolder(const FileSpec* folderSpec) {

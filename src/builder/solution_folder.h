@@ -15,5 +15,10 @@ inline constexpr int kTemporaryNameLength = 9;
 // location name it (with the separator at its end). On failure the location is unchanged
 // and the result says why.
 OSErr MakeSolutionFolder();
+// The folder MakeSolutionFolder would make now, made nowhere (the dry run's): the first
+// candidate at whose path nothing exists, without the separator at its end. kErrBadName as
+// MakeSolutionFolder gives it; kErrCreateFailed when every name is taken. Whether the
+// location lets a folder be made is not known until one is.
+OSErr PlanSolutionFolder(char path[kPathBufferSize]);
 // Deletes the files in the folder that the spec's directory names, then the folder.
 void RemoveSolutionFolder(const FileSpec* folderSpec);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "builder/build_observer.h"
 #include "builder/build_progress.h"
 #include "builder/build_state.h"
 #include "builder/copy_phase.h"
@@ -32,6 +33,7 @@ void StoreOptionsRecord(EngineId db, bool primary) {
   AppendByteComponent(path, 2);
   AppendByteComponent(path, 77);
   LocalPut(db, path, record, nullptr);
+  ObserveRecord(path, RecordChange::kWritten);
 }
 
 // Compaction; its own failures do not end the phase (a damaged tree is caught after the
@@ -59,6 +61,7 @@ OSErr GiveFinalName(FileSpec* copySpec, const uint8_t* name, int32_t index) {
 // One copy, with the file-reference passes made for the phase.
 OSErr UpdateCopy(int32_t index, RewritePasses* normalize, RewritePasses* rename) {
   const bool primary = index == Solution().primaryIndex;
+  ObserveFile(index);
   Str255 name;
   const uint8_t* entryName = LockEntries()[index].name;
   std::memcpy(name, entryName, static_cast<size_t>(entryName[0]) + 1);

@@ -257,11 +257,27 @@ bool BlockInRange(OpenFileRecord* file, int32_t n) {
   return true;
 }
 
+struct WriteWatch {
+  const OpenFileRecord* file = nullptr;
+  int32_t first = 0;
+  uint64_t written = 0;
+};
+
+WriteWatch& Watch() {
+  static WriteWatch watch;
+  return watch;
+}
+
 }  // namespace
 
 void WriteAndUnlink(BlockBuffer* b) {
   OpenFileRecord* file = b->file;
   UnlinkDirty(b);
+  WriteWatch& watch = Watch();
+  const int64_t watched = int64_t{b->blockNumber} - watch.first;
+  if (file == watch.file && watched >= 0 && watched < 64) {
+    watch.written |= uint64_t{1} << watched;
+  }
   if (file == nullptr || (file->flags & (kFileReadOnly | kFileOldLayout)) != 0) {
     return;
   }
@@ -305,6 +321,31 @@ BlockBuffer* GetBlock(OpenFileRecord* file, int32_t n) {
   DecodeHeader(b);
   KeepCleanBufferReady();
   return b;
+}
+
+BlockBuffer* GetBlockFromImage(OpenFileRecord* file, int32_t n, const uint8_t* image) {
+  if (!BlockInRange(file, n)) {
+    return nullptr;
+  }
+  if (BlockBuffer* hit = Lookup(file, static_cast<uint32_t>(n))) {
+    return hit;
+  }
+  BlockBuffer* b = TakeBuffer(file, static_cast<uint32_t>(n), kHookNoBuffer);
+  if (b == nullptr) {
+    return nullptr;
+  }
+  std::memcpy(b->image, image, kBlockSize);
+  DecodeHeader(b);
+  KeepCleanBufferReady();
+  return b;
+}
+
+void WatchWrites(const OpenFileRecord* file, int32_t first) {
+  Watch() = WriteWatch{file, first, 0};
+}
+
+uint64_t WatchedWrites() {
+  return Watch().written;
 }
 
 BlockBuffer* NewBlock(OpenFileRecord* file, int32_t n) {
@@ -372,6 +413,12 @@ void SwapBlockNumbers(BlockBuffer* a, BlockBuffer* b) {
   a->blockNumber = b->blockNumber;
   b->blockNumber = n;
   PushHash(a);
+  PushHash(b);
+}
+
+void RenumberBuffer(BlockBuffer* b, uint32_t n) {
+  UnlinkHash(b);
+  b->blockNumber = n;
   PushHash(b);
 }
 

@@ -68,6 +68,18 @@ void MarkDirty(BlockBuffer* buffer);
 void DropBuffer(BlockBuffer* buffer);
 // Exchanges the block numbers of two cached buffers of one file (compaction).
 void SwapBlockNumbers(BlockBuffer* a, BlockBuffer* b);
+// Gives a cached buffer the number of another block of its file, whose old content is then
+// never read (compaction: a node moves into a free block it overwrites whole). REQUIRES: that
+// block is not cached.
+void RenumberBuffer(BlockBuffer* buffer, uint32_t n);
+// GetBlock with the block's 1024 bytes as the file holds them already at hand (read beside
+// the cache): no read is made for a block that is not cached.
+BlockBuffer* GetBlockFromImage(OpenFileRecord* file, int32_t n, const uint8_t* image);
+// Writes of blocks first .. first + 63 of the file are noted from now on, one bit each in
+// WatchedWrites() (bit i: block first + i), so that a copy of them read beside the cache is
+// known to be stale. One watch at a time; a new one replaces it.
+void WatchWrites(const OpenFileRecord* file, int32_t first);
+uint64_t WatchedWrites();
 void FlushAllBlocks();
 void FlushFileBlocks(OpenFileRecord* file);
 void DropFileBlocks(OpenFileRecord* file);

@@ -3,15 +3,22 @@
 //
 // Occupancy bitmap: one bit per block 0 .. n (n the highest block in use), bit b is bit
 // (b mod 16) of the 16-bit word b / 16, set when block b is free. A node moves without
-// copying its data: the cache buffer that holds it is renumbered (SwapBlockNumbers) and
-// written at its new place. Every node that moves comes from a block the cut removes, so an id
-// whose current entry lay in one has lost it (LosePositionsFrom); LocalNext, LocalPrev and
-// LocalSetPtr then start again from the id's scope, lookups with a path start there anyway.
-// Blocks 1 and 2 never move: no free block lies below 3.
+// copying its data: the cache buffer that holds it is renumbered and written at its new
+// place, whose old content is never read (it is overwritten whole). The free list and the
+// nodes that move are read beside the cache in large reads, the index levels (for the
+// separators of the nodes that move, parent_map.h) one block at a time beside it
+// (compaction_reads.h); what the cache holds wins.
+//
+// Every node that moves comes from a block the cut removes, so an id whose current entry
+// lay in one has lost it (LosePositionsFrom); LocalNext, LocalPrev and LocalSetPtr then start
+// again from the id's scope, lookups with a path start there anyway. Blocks 1 and 2 never
+// move: no free block lies below 3.
 #include "engine/compaction.h"
+#include "engine/compaction_reads.h"
 #include "engine/engine_failure.h"
 #include "engine/engine_memory.h"
 #include "engine/lookup.h"
+#include "engine/parent_map.h"
 #include "engine/progress_hooks.h"
 #include "engine/tree_write.h"
 
@@ -54,13 +61,25 @@ int32_t NextUsedBelow(const Occupancy& map, int32_t hi, int32_t lo) {
 
 }  // namespace
 
-bool MoveNode(OpenFileRecord* file, int32_t from, int32_t to) {
+bool MoveNode(OpenFileRecord* file, int32_t from, int32_t to, ParentMap* parents,
+              MoveWindow* window) {
   BlockBuffer* node = WritableNode(file, from);
   if (node == nullptr) {
     return true;
   }
   const int32_t left = node->prev;
   const int32_t right = node->next;
+  if (window != nullptr) {
+    // A left neighbour just below is most often the next node to move: the window that
+    // serves the moves to come is read from the block below this one. Other neighbours
+    // only when it holds them.
+    if (left < from && left > from - MoveWindow::kBlocks) {
+      window->Bring(left, from - 1);
+    } else {
+      window->BringIfHeld(left);
+    }
+    window->BringIfHeld(right);
+  }
   if (left != 0) {
     BlockBuffer* l = WritableNode(file, left);
     if (l == nullptr || l->next != from) {
@@ -73,7 +92,10 @@ bool MoveNode(OpenFileRecord* file, int32_t from, int32_t to) {
       return true;
     }
   }
-  if (!RepointSeparator(file, from, to)) {
+  const ParentMap::Outcome repointed =
+      parents != nullptr ? parents->Repoint(from, to) : ParentMap::kUnknown;
+  if (repointed == ParentMap::kRefused ||
+      (repointed == ParentMap::kUnknown && !RepointSeparator(file, from, to))) {
     return true;
   }
   if (left != 0) {
@@ -92,15 +114,29 @@ bool MoveNode(OpenFileRecord* file, int32_t from, int32_t to) {
     r->prev = to;
     MarkDirty(r);
   }
-  BlockBuffer* target = GetBlock(file, to);
-  node = target == nullptr ? nullptr : GetBlock(file, from);
-  target = node == nullptr ? nullptr : GetBlock(file, to);
-  if (target == nullptr) {
-    MarkDamaged(file);
-    return true;
+  // The node's buffer takes the target's number and is written there whole: a target that
+  // is not cached is not read. A cached one (a block freed while its buffer stayed) takes the
+  // node's old number, beyond the cut, where it is dropped or written in vain.
+  if (BlockBuffer* target = FindCachedBlock(file, to)) {
+    node = GetBlock(file, from);
+    target = node == nullptr ? nullptr : GetBlock(file, to);
+    if (target == nullptr) {
+      MarkDamaged(file);
+      return true;
+    }
+    SwapBlockNumbers(node, target);
+  } else {
+    node = GetBlock(file, from);
+    if (node == nullptr) {
+      MarkDamaged(file);
+      return true;
+    }
+    RenumberBuffer(node, static_cast<uint32_t>(to));
   }
-  SwapBlockNumbers(node, target);
   MarkDirty(node);
+  if (parents != nullptr) {
+    parents->Moved(from, to, node);
+  }
   return false;
 }
 
@@ -130,29 +166,31 @@ OSErr CompressFile(EngineId id, ProgressHandle handle) {
   CallProgressSetRange(handle, 0);
   CallProgressSetPhase(handle, 284, 8);
   int32_t lo = n + 1;
-  for (int32_t b = head; b != 0;) {
-    // A free block outside 3 .. n, or one met twice (a loop), is a damaged free list;
-    // nothing has changed yet.
-    if (b < 3 || b > n || map.Free(b)) {
-      MarkDamaged(file);
-      return kErrDamaged;
+  {
+    FreeListReader links(file, n);
+    for (int32_t b = head; b != 0;) {
+      // A free block outside 3 .. n, or one met twice (a loop), is a damaged free list;
+      // nothing has changed yet.
+      if (b < 3 || b > n || map.Free(b)) {
+        MarkDamaged(file);
+        return kErrDamaged;
+      }
+      map.SetFree(b, true);
+      lo = b < lo ? b : lo;
+      CallProgressStep(handle, 0);
+      if (!links.Prev(b, &b)) {
+        MarkDamaged(file);
+        return kErrDamaged;
+      }
     }
-    map.SetFree(b, true);
-    lo = b < lo ? b : lo;
-    CallProgressStep(handle, 0);
-    BlockBuffer* block = GetBlock(file, b);
-    if (block == nullptr) {
-      MarkDamaged(file);
-      return kErrDamaged;
-    }
-    b = block->prev;
   }
   int32_t hi = n;
   while (hi > lo && map.Free(hi)) {
     --hi;
   }
   int32_t moves = 0;
-  for (int32_t i = lo, j = hi; j > i;) {
+  int32_t end = lo;  // where the moves end: every node moved comes from here or above
+  for (int32_t i = lo, j = hi; j > i; end = i) {
     ++moves;
     i = NextFreeAbove(map, i, j);
     if (j > i) {
@@ -164,8 +202,11 @@ OSErr CompressFile(EngineId id, ProgressHandle handle) {
   CallProgressSetPhase(handle, 284, 7);
   OSErr result = kNoErr;
   int32_t newFree = 0;
+  ParentMap parents(file, end - 1, hi);
+  MoveWindow nodes(file, end);
   while (hi > lo) {
-    if (MoveNode(file, hi, lo)) {
+    nodes.Bring(hi, hi);
+    if (MoveNode(file, hi, lo, &parents, &nodes)) {
       // A refused move: the nodes moved so far stay moved, the blocks still free between
       // lo and hi become the new free list, and the file ends after hi.
       result = kErrDamaged;

@@ -507,6 +507,19 @@ bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x) {
   return !IsDamaged(file);
 }
 
+bool NodeHasSeparatorPath(OpenFileRecord* file, int32_t x) {
+  BlockBuffer* node = WritableNode(file, x);
+  if (node == nullptr) {
+    return false;
+  }
+  uint8_t path[256];
+  if (!NodeSeparatorPath(node, path)) {
+    MarkDamaged(file);
+    return false;
+  }
+  return true;
+}
+
 bool RepointSeparator(OpenFileRecord* file, int32_t x, int32_t b) {
   Cursor cursor;
   if (!FindSeparatorOf(file, x, &cursor)) {

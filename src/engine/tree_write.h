@@ -69,6 +69,9 @@ bool FoldClosersIntoLeft(OpenFileRecord* file, int32_t x, int32_t* shift);
 // on damage), or pointed at block b (false when there is none or on damage).
 bool RemoveSeparator(OpenFileRecord* file, int32_t x);
 bool RepointSeparator(OpenFileRecord* file, int32_t x, int32_t b);
+// What the search for node x's entry needs of the node itself: a separator path. False on
+// damage (marked), as RepointSeparator refuses then.
+bool NodeHasSeparatorPath(OpenFileRecord* file, int32_t x);
 // For a node x that begins with a closer: its entry just after the directory that closes
 // there, outside that directory, is removed (nothing changes when it is not there). A
 // deletion of the directory with upkeep off needs it: the level above lost only the entries

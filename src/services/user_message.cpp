@@ -22,6 +22,11 @@ void SetUserMessageSink(UserMessageSink sink, void* context) {
   SinkState().context = context;
 }
 
+UserMessageSink CurrentUserMessageSink(void** context) {
+  *context = SinkState().context;
+  return SinkState().sink;
+}
+
 int32_t ShowUserMessage(void* owner, const UserMessage& message) {
   if (SinkState().sink != nullptr) {
     SinkState().sink(SinkState().context, message);

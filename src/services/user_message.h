@@ -27,6 +27,14 @@ void ShowCautionMessage(void* owner, const char* text);
 // While a sink is installed, messages go to it instead (its answer is 1). Null removes it.
 using UserMessageSink = void (*)(void* context, const UserMessage& message);
 void SetUserMessageSink(UserMessageSink sink, void* context);
+// The sink installed now (null when none) and its context, for a sink that records the
+// messages and hands each on to the one it replaced.
+UserMessageSink CurrentUserMessageSink(void** context);
 
 // The platform's own way of showing a message (user_message_*.cpp).
 int32_t ShowPlatformMessage(void* owner, const UserMessage& message);
+
+// The headless way, a sink of its own: the caption, a colon and the text on one line of
+// standard error. The native build's platform way; the Windows console program installs it
+// at start-up so that no message box waits for an answer nobody can give.
+void WriteUserMessageLine(void* context, const UserMessage& message);

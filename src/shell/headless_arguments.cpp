@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shell/exit_status.h"
+#include "shell/headless_program_name.h"
 
 #ifndef ZUZ_VERSION
 #error "ZUZ_VERSION comes from the CMake project's version"
@@ -57,6 +58,16 @@ void ParseHeadlessArguments(int32_t count, const char* const* arguments, const c
       }
     } else if (StartsWith(a, "--log=") && a[6] != 0) {
       out->logPath = a + 6;
+    } else if (std::strcmp(a, "--report") == 0) {
+      if (i + 1 >= count || arguments[i + 1][0] == 0) {
+        MarkUnusable(out, a);
+      } else {
+        out->reportPath = arguments[++i];
+      }
+    } else if (StartsWith(a, "--report=") && a[9] != 0) {
+      out->reportPath = a + 9;
+    } else if (std::strcmp(a, "--dry-run") == 0) {
+      out->dryRun = true;
     } else {
       MarkUnusable(out, a);
     }
@@ -67,9 +78,9 @@ void ParseHeadlessArguments(int32_t count, const char* const* arguments, const c
 }
 
 void PrintHeadlessUsage(std::FILE* to) {
+  std::fprintf(to, "usage: %s [FLAGS] FILE.qb5 ... [OPTIONS.txt]\n", HeadlessProgramName());
   std::fprintf(
       to,
-      "usage: zuzararur [FLAGS] FILE.qb5 ... [OPTIONS.txt]\n"
       "\n"
       "Takes the database files of a solution (the first is the primary file unless the\n"
       "options file names another) and an options file of KEY=VALUE lines. With Auto=1 in\n"
@@ -85,6 +96,14 @@ void PrintHeadlessUsage(std::FILE* to) {
       "  --log FILE     write the error log to FILE (also --log=FILE) instead of\n"
       "                 \"Error Log.txt\" in the program's folder; at the end, when\n"
       "                 entries were written, standard error says how many and where\n"
+      "  --report FILE  write a JSON report of the run to FILE (also --report=FILE),\n"
+      "                 on failure too: options, inputs and outputs with SHA-256,\n"
+      "                 references and records changed, log entries, phases, result\n"
+      "  --dry-run      check everything a build checks first (Auto=1 not needed),\n"
+      "                 then print the plan: the folder, the files' new names, the\n"
+      "                 references and records; creates nothing and keeps no log.\n"
+      "                 Exit 0: the build would start; 1: the opening check failed;\n"
+      "                 2: the start would fail. With --report, the plan as JSON\n"
       "\n"
       "A successful build ends with one line on standard output: the solution folder's\n"
       "path. Progress, warnings and messages go to standard error.\n"
@@ -99,5 +118,5 @@ void PrintHeadlessUsage(std::FILE* to) {
 }
 
 void PrintHeadlessVersion(std::FILE* to) {
-  std::fprintf(to, "zuzararur %s\n", ZUZ_VERSION);
+  std::fprintf(to, "%s %s\n", HeadlessProgramName(), ZUZ_VERSION);
 }

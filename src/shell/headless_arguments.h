@@ -15,11 +15,13 @@ enum class HeadlessRequest : uint8_t {
 
 struct HeadlessArguments {
   HeadlessRequest request = HeadlessRequest::kRun;
-  bool strict = false;            // --strict: options-file warnings refuse the start
-  const char* logPath = nullptr;  // --log FILE: the error log goes there
-  const char* badFlag = nullptr;  // the flag that made the command line unusable
-  int32_t pathCount = 0;          // the paths, in their order, without the flags
-  const char** paths = nullptr;   // the caller's array, room for every argument
+  bool strict = false;               // --strict: options-file warnings refuse the start
+  const char* logPath = nullptr;     // --log FILE: the error log goes there
+  const char* reportPath = nullptr;  // --report FILE: the JSON report goes there
+  bool dryRun = false;               // --dry-run: the plan instead of the build
+  const char* badFlag = nullptr;     // the flag that made the command line unusable
+  int32_t pathCount = 0;             // the paths, in their order, without the flags
+  const char** paths = nullptr;      // the caller's array, room for every argument
 };
 
 // Splits `count` arguments (argv without the program's name) into flags and paths; `paths`

@@ -16,8 +16,11 @@
 #include "log/error_log.h"
 #include "services/full_path.h"
 #include "services/warnings.h"
+#include "shell/dry_run.h"
 #include "shell/exit_status.h"
 #include "shell/headless_arguments.h"
+#include "shell/headless_paths.h"
+#include "shell/report_run.h"
 #include "shell/solution_summary.h"
 #include "shell/startup.h"
 #include "solution/solution_state.h"
@@ -38,6 +41,7 @@ void PrintSolutionFolder() {
 
 void PrintWarning(void* context, const char* text) {
   ++*static_cast<int*>(context);
+  NoteReportWarning(text);
   std::fprintf(stderr, "Warning: %s\n", text);
   std::fflush(stderr);
 }
@@ -66,8 +70,8 @@ int Run(const HeadlessArguments& arguments) {
     char full[kPathBufferSize];
     SetErrorLogPath(MakeFullPath(arguments.logPath, full) ? full : arguments.logPath);
   }
-  if (!InitApplication(nullptr, commandLine)) {
-    return kExitStartFailed;
+  if (!InitApplication(nullptr, commandLine, BeginReportRun(arguments))) {
+    return FinishReportRun(arguments, kExitStartFailed);
   }
   if (arguments.strict && warnings > 0) {
     std::fprintf(stderr,
@@ -75,9 +79,11 @@ int Run(const HeadlessArguments& arguments) {
                  "was started\n",
                  warnings, warnings == 1 ? "" : "s");
   }
-  const int status = HeadlessExitStatus();
+  const int status = arguments.dryRun ? DryRunStatus() : HeadlessExitStatus();
   const SolutionDescription& s = Solution();
-  if (!s.autoBuild && !s.startRefused) {
+  if (arguments.dryRun) {
+    // The plan is printed at the end, with the report.
+  } else if (!s.autoBuild && !s.startRefused) {
     // Without an unattended build the headless program has no wizard to hand over to: the
     // gathered description is its result.
     DescribeSolution(stdout);
@@ -85,8 +91,10 @@ int Run(const HeadlessArguments& arguments) {
     PrintSolutionFolder();
   }
   DisposeApplication();
-  PrintLogLine(arguments.logPath);
-  return status;
+  if (!arguments.dryRun) {
+    PrintLogLine(arguments.logPath);  // a dry run keeps no log
+  }
+  return FinishReportRun(arguments, status);
 }
 
 }  // namespace
@@ -98,6 +106,11 @@ int RunHeadlessProgram(int32_t count, const char* const* arguments) {
   }
   HeadlessArguments parsed;
   ParseHeadlessArguments(count, arguments, paths, &parsed);
+  FullHeadlessPaths full;
+  if (HeadlessPathsMustBeFull() && !full.Make(&parsed)) {
+    delete[] paths;
+    return kExitStartFailed;
+  }
   int status = kExitBuilt;
   switch (parsed.request) {
     case HeadlessRequest::kHelp:
@@ -110,7 +123,7 @@ int RunHeadlessProgram(int32_t count, const char* const* arguments) {
       std::fprintf(stderr, "zuzararur: unknown flag or flag without its value: \"%s\"\n\n",
                    parsed.badFlag);
       PrintHeadlessUsage(stderr);
-      status = kExitStartFailed;
+      status = FinishReportRun(parsed, kExitStartFailed);
       break;
     case HeadlessRequest::kRun:
       status = Run(parsed);

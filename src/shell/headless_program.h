@@ -5,6 +5,6 @@
 #include <cstdint>
 
 // Runs the headless program on `count` arguments (without the program's name) and returns its
-// exit status (exit_status.h). Paths are taken as given; a caller whose platform splits the
-// command line differently makes the arguments first.
+// exit status (exit_status.h). The caller splits its command line into arguments; where the
+// platform's intake needs them full, the paths among them are made so here (headless_paths.h).
 int RunHeadlessProgram(int32_t count, const char* const* arguments);

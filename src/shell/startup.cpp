@@ -38,7 +38,8 @@ bool IsEmpty(const CommandLine& commandLine) {
 
 }  // namespace
 
-bool InitApplication(void* instance, const CommandLine& commandLine) {
+bool InitApplication(void* instance, const CommandLine& commandLine,
+                     const StartupChoices& choices) {
   if (!IsSupportedSystem()) {
     RefuseOldSystem();
     return false;
@@ -52,7 +53,7 @@ bool InitApplication(void* instance, const CommandLine& commandLine) {
   BuildHandOff build;
   build.finishSolution = FinishSolution;
   build.showBuildError = ShowBuildError;
-  SetBuildHandOff(build);
+  SetBuildHandOff(choices.build != nullptr ? *choices.build : build);
   Solution().location.directory[0] = 0;
 
   StartComponentLibrary();  // shortcut resolution needs it
@@ -66,7 +67,9 @@ bool InitApplication(void* instance, const CommandLine& commandLine) {
   if (!AllocateFileList()) {
     return false;
   }
-  OpenProcessErrorLog();
+  if (!choices.keepNoLog) {
+    OpenProcessErrorLog();
+  }
   if (IsEmpty(commandLine)) {
     return true;
   }

@@ -13,6 +13,10 @@ void SetBuildHandOff(const BuildHandOff& handOff) {
   HandOff() = handOff;
 }
 
+bool HandOffWithoutAuto() {
+  return HandOff().withoutAuto;
+}
+
 int16_t HandOffBuild(void* owner) {
   return HandOff().finishSolution != nullptr ? HandOff().finishSolution(owner) : kFinishFailed;
 }

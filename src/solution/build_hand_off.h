@@ -16,11 +16,16 @@ inline constexpr int16_t kFinishFailed = 0;
 struct BuildHandOff {
   int16_t (*finishSolution)(void* owner) = nullptr;           // builds; kFinishBuilt or not
   void (*showBuildError)(void* owner, OSErr code) = nullptr;  // the build error message
+  // A dry run's hand-off plans rather than builds, and is asked without the auto option
+  // too: the options file's start check then runs as for an unattended build.
+  bool withoutAuto = false;
 };
 
 // Kept for the life of the process; InitApplication sets the builder's.
 void SetBuildHandOff(const BuildHandOff& handOff);
 
+// True when the hand-off set is asked without the auto option (a dry run's).
+bool HandOffWithoutAuto();
 // Builds the solution through the hand-off; kFinishFailed, building nothing, when none is set.
 int16_t HandOffBuild(void* owner);
 // Shows the build error message for `code` over `owner`; nothing when no hand-off is set.

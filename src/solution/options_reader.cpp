@@ -284,7 +284,7 @@ void FinishReading(ReadContext* context) {
   if (AboutScriptId()[0] != 0 || HelpScriptId()[0] != 0 || ScriptsMenuName()[0] != 0) {
     s.customMenus = 1;
   }
-  if (!s.autoBuild) {
+  if (!s.autoBuild && !HandOffWithoutAuto()) {
     ShowSkippedLineMessages(context->owner, context->findings);
     return;
   }

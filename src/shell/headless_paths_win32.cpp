@@ -1,0 +1,5 @@
+#include "shell/headless_paths.h"
+
+bool HeadlessPathsMustBeFull() {
+  return true;
+}
