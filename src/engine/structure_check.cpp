@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/block_cache.h"
@@ -14,19 +15,43 @@
 
 namespace {
 
-using Key = std::string;  // a key's bytes
+// A key's bytes, at most 63 (a key tag's six bits), held in place: paths and kept keys are
+// built for every node, and need no memory of their own this way.
+struct Key {
+  uint8_t length = 0;
+  uint8_t bytes[63] = {};
+
+  static Key Of(const uint8_t* from, size_t n) {
+    Key k;
+    k.length = static_cast<uint8_t>(n);
+    std::memcpy(k.bytes, from, n);
+    return k;
+  }
+  static Key Filled(size_t n, uint8_t byte) {
+    Key k;
+    k.length = static_cast<uint8_t>(n);
+    std::memset(k.bytes, byte, n);
+    return k;
+  }
+  size_t size() const { return length; }
+  void push_back(uint8_t byte) { bytes[length++] = byte; }  // only below 63 bytes
+};
 using Path = std::vector<Key>;
 
 enum : uint8_t { kRoleNone = 0, kRoleTree = 1, kRoleFree = 2 };
 
 int CompareKey(const Key& a, const Key& b) {
-  return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;  // std::string compares bytes unsigned
+  const int c = std::memcmp(a.bytes, b.bytes, a.length < b.length ? a.length : b.length);
+  if (c != 0) {
+    return c < 0 ? -1 : 1;  // bytes compare unsigned
+  }
+  return a.length < b.length ? -1 : a.length == b.length ? 0 : 1;
 }
 
 // CompareKey of a kept key and one that lies in a block.
 int CompareKeyBytes(const Key& a, const uint8_t* b, int32_t length) {
   const size_t n = static_cast<size_t>(length);
-  const int c = std::memcmp(a.data(), b, a.size() < n ? a.size() : n);
+  const int c = std::memcmp(a.bytes, b, a.size() < n ? a.size() : n);
   if (c != 0) {
     return c < 0 ? -1 : 1;
   }
@@ -514,9 +539,9 @@ class Checker {
         // What follows the closer is at least the smallest key after the directory it
         // closes (its key and 00); after the top level's closer nothing follows at all.
         if (path->empty() || path->back().size() >= 63) {
-          path->push_back(std::string(63, '\xff'));
+          path->push_back(Key::Filled(63, 0xff));
         } else {
-          path->back().push_back('\0');
+          path->back().push_back(0);
         }
         return true;
       }
@@ -527,7 +552,7 @@ class Checker {
     }
     // The node ends inside the directories it opened: what follows them is at least the
     // smallest key, the one separators of openers end with.
-    path->push_back(std::string(1, '\0'));
+    path->push_back(Key::Filled(1, 0));
     return true;
   }
 
@@ -586,7 +611,8 @@ class Checker {
     std::string out;
     for (const Key& k : path) {
       out += out.empty() ? "[" : ",";
-      for (unsigned char ch : k) {
+      for (size_t j = 0; j < k.size(); ++j) {
+        const unsigned char ch = k.bytes[j];
         char hex[3];
         std::snprintf(hex, sizeof hex, "%02x", ch);
         out += hex;
@@ -598,7 +624,7 @@ class Checker {
   static Key KeyOf(const uint8_t* data, const EntryShape& s) {
     uint8_t key[64];
     CopyEntryKey(data, s, key);
-    return Key(reinterpret_cast<const char*>(key + 1), key[0]);
+    return Key::Of(key + 1, key[0]);
   }
 
   bool CheckLevel(int16_t l, const std::vector<int32_t>& nodes,
@@ -722,7 +748,7 @@ class Checker {
       } else if (order == 0) {
         Finding("block %d: the key at position %d repeats the one before it", b, p);
       }
-      last.assign(reinterpret_cast<const char*>(key), static_cast<size_t>(keyLength));
+      last = Key::Of(key, static_cast<size_t>(keyLength));
       any = true;
       if (s.kind == kKindOpener) {
         OpenDirectory d;
@@ -753,7 +779,7 @@ class Checker {
         Finding("block %d: separator at %d names block %d", b, p, sep.child);
         return false;
       }
-      children->push_back(sep);
+      children->push_back(std::move(sep));
     }
     leafEntries_ += openers;  // leaves count their openers too, once the node is read whole
     return true;
