@@ -81,7 +81,7 @@ OSErr SetFileLength(OpenFileRecord* file, uint32_t bytes);
 void SetBlockLimitFromLength(OpenFileRecord* file, uint32_t bytes);
 // Cuts what NewBlock grew ahead, so that the file on disk is (blockLimit + 2) * 1024 bytes
 // again, as if it had been extended one block at a time. Every flush and close comes here;
-// a failed cut is tried again at the next.
+// a cut that fails leaves the file longer until a later flush or the close cuts it.
 void TrimGrownLength(OpenFileRecord* file);
 
 // For tests and diagnostics.

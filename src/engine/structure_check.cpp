@@ -40,15 +40,8 @@ using Path = std::vector<Key>;
 
 enum : uint8_t { kRoleNone = 0, kRoleTree = 1, kRoleFree = 2 };
 
-int CompareKey(const Key& a, const Key& b) {
-  const int c = std::memcmp(a.bytes, b.bytes, a.length < b.length ? a.length : b.length);
-  if (c != 0) {
-    return c < 0 ? -1 : 1;  // bytes compare unsigned
-  }
-  return a.length < b.length ? -1 : a.length == b.length ? 0 : 1;
-}
-
-// CompareKey of a kept key and one that lies in a block.
+// A kept key against `length` bytes at b (in a block or a packed path): -1, 0 or 1, bytes
+// compared unsigned and a key before its extensions.
 int CompareKeyBytes(const Key& a, const uint8_t* b, int32_t length) {
   const size_t n = static_cast<size_t>(length);
   const int c = std::memcmp(a.bytes, b, a.size() < n ? a.size() : n);
@@ -72,19 +65,45 @@ const uint8_t* KeyBytes(const uint8_t* data, const EntryShape& s, uint8_t* oneBy
   return data + s.keyPosition - 1;
 }
 
-int ComparePath(const Path& a, const Path& b) {
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    const int c = CompareKey(a[i], b[i]);
-    if (c != 0) {
-      return c;
-    }
+// A separator's path as it is kept for the level below: each key as its length byte and its
+// bytes, in one string (a level keeps one per node, and a short path needs no memory of its
+// own this way).
+using PackedPath = std::string;
+
+void PackKey(PackedPath* path, const Key& k) {
+  path->push_back(static_cast<char>(k.length));
+  path->append(reinterpret_cast<const char*>(k.bytes), k.length);
+}
+
+Path Unpack(const PackedPath& packed) {
+  Path path;
+  for (size_t at = 0; at < packed.size(); at += 1 + static_cast<uint8_t>(packed[at])) {
+    path.push_back(Key::Of(reinterpret_cast<const uint8_t*>(packed.data()) + at + 1,
+                           static_cast<uint8_t>(packed[at])));
   }
-  return a.size() < b.size() ? -1 : a.size() == b.size() ? 0 : 1;
+  return path;
+}
+
+// ComparePath of a packed path and a path.
+int ComparePath(const PackedPath& a, const Path& b) {
+  size_t at = 0;
+  size_t i = 0;
+  for (; at < a.size() && i < b.size(); ++i) {
+    const int32_t n = static_cast<uint8_t>(a[at]);
+    const int c = CompareKeyBytes(b[i], reinterpret_cast<const uint8_t*>(a.data()) + at + 1, n);
+    if (c != 0) {
+      return -c;
+    }
+    at += 1 + static_cast<size_t>(n);
+  }
+  const bool aLeft = at < a.size();
+  const bool bLeft = i < b.size();
+  return bLeft ? -1 : aLeft ? 1 : 0;
 }
 
 struct Separator {
   int32_t child;
-  Path path;
+  PackedPath path;
   int32_t holder;    // the index node it is in
   int32_t position;  // and where
 };
@@ -433,12 +452,12 @@ class Checker {
     first.clear();
     if (FirstContentPath(nodes[i], &first) && ComparePath(sep.path, first) > 0) {
       Finding("block %d: its separator %s is greater than its first entry %s", nodes[i],
-              ShowPath(sep.path).c_str(), ShowPath(first).c_str());
+              ShowPath(Unpack(sep.path)).c_str(), ShowPath(first).c_str());
     }
     Path& last = lastScratch_;
     if (i > 0 && LastEntryPath(nodes[i - 1], &last) && ComparePath(sep.path, last) < 0) {
       Finding("block %d: its separator %s is below the last entry %s of block %d", nodes[i],
-              ShowPath(sep.path).c_str(), ShowPath(last).c_str(), nodes[i - 1]);
+              ShowPath(Unpack(sep.path)).c_str(), ShowPath(last).c_str(), nodes[i - 1]);
     }
   }
 
@@ -770,9 +789,9 @@ class Checker {
       Separator sep;
       sep.child = ReadChildNumber(data, s.valuePosition);
       for (const OpenDirectory& d : open) {
-        sep.path.push_back(d.key);
+        PackKey(&sep.path, d.key);
       }
-      sep.path.push_back(last);
+      PackKey(&sep.path, last);
       sep.holder = b;
       sep.position = p;
       if (sep.child < 2 || sep.child > highest_) {
