@@ -8,6 +8,7 @@
 #include "engine/engine_failure.h"
 #include "engine/engine_memory.h"
 #include "engine/old_layout.h"
+#include "engine/tree_write.h"
 
 CacheState& Cache() {
   static CacheState state;
@@ -268,6 +269,36 @@ WriteWatch& Watch() {
   return watch;
 }
 
+// Growing the file one block per new block cost a length change per block (a sixth of an
+// ordered insert). The file is grown kGrowAheadBlocks beyond the block asked for instead,
+// and every flush and close cuts it back (TrimGrownLength), so that a flushed or closed file
+// is exactly as long as one grown a block at a time. Between flushes the disk holds at most
+// kGrowAheadBlocks unused blocks past the highest block; a stop there leaves a file longer
+// than its highest block, as a stop before the root's write always could.
+// Decision: 64 blocks, the read-ahead window's size: the length changes drop to one in 64,
+// and a stop leaves at most 64 KiB over.
+constexpr uint32_t kGrowAheadBlocks = 64;
+
+// Block n inside the file as the engine sees it (blockLimit n); false when the file cannot
+// be extended to hold it.
+bool ExtendTo(OpenFileRecord* file, uint32_t n) {
+  if (n <= file->grownLimit) {
+    file->blockLimit = n;
+    return true;
+  }
+  uint32_t ahead = n + kGrowAheadBlocks;
+  if (ahead > static_cast<uint32_t>(kHighestBlock)) {
+    ahead = n;
+  }
+  // A grown length the disk refuses may still leave room for the one block asked for.
+  if (ahead > n && OSSetEOF(file->handle, (ahead + 2) * kBlockSize) == kNoErr) {
+    file->blockLimit = n;
+    file->grownLimit = ahead;
+    return true;
+  }
+  return SetFileLength(file, (n + 2) * kBlockSize) == kNoErr;
+}
+
 }  // namespace
 
 void WriteAndUnlink(BlockBuffer* b) {
@@ -365,8 +396,7 @@ BlockBuffer* NewBlock(OpenFileRecord* file, int32_t n) {
   b->first = b->used = 0;
   // Only ever extend: a block number inside the file (a damaged highest-block field) must
   // not cut off the blocks after it.
-  if (static_cast<uint32_t>(n) > file->blockLimit &&
-      SetFileLength(file, (static_cast<uint32_t>(n) + 2) * kBlockSize) != kNoErr) {
+  if (static_cast<uint32_t>(n) > file->blockLimit && !ExtendTo(file, static_cast<uint32_t>(n))) {
     DropBuffer(b);
     return nullptr;
   }
@@ -456,6 +486,14 @@ void SetBlockLimitFromLength(OpenFileRecord* file, uint32_t bytes) {
     file->blockLimit = bytes / kOldBlockSize;
   } else {
     file->blockLimit = bytes >= kHeaderSize ? bytes / kBlockSize - 2 : 0;
+  }
+  file->grownLimit = file->blockLimit;
+}
+
+void TrimGrownLength(OpenFileRecord* file) {
+  if (file->grownLimit > file->blockLimit &&
+      OSSetEOF(file->handle, (file->blockLimit + 2) * kBlockSize) == kNoErr) {
+    file->grownLimit = file->blockLimit;
   }
 }
 

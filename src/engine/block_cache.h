@@ -59,8 +59,9 @@ struct BlockBuffer {
 BlockBuffer* GetBlock(OpenFileRecord* file, int32_t n);
 // The lookup of GetBlock without reading.
 BlockBuffer* FindCachedBlock(OpenFileRecord* file, int32_t n);
-// A zeroed, dirty buffer for block n, the file extended to (n + 2) * 1024 bytes. Null when
-// the file cannot be extended or no buffer can be had (10209).
+// A zeroed, dirty buffer for block n, the file's length (n + 2) * 1024 bytes as far as the
+// engine is concerned: on disk it may be grown further ahead (see TrimGrownLength). Null
+// when the file cannot be extended or no buffer can be had (10209).
 BlockBuffer* NewBlock(OpenFileRecord* file, int32_t n);
 // After every change of a buffer's header fields or data. Read-only files are never dirty.
 void MarkDirty(BlockBuffer* buffer);
@@ -90,6 +91,10 @@ void MarkActivity();
 OSErr SetFileLength(OpenFileRecord* file, uint32_t bytes);
 // The range of accepted block numbers for a file of `bytes` bytes in its layout.
 void SetBlockLimitFromLength(OpenFileRecord* file, uint32_t bytes);
+// Cuts what NewBlock grew ahead, so that the file on disk is (blockLimit + 2) * 1024 bytes
+// again, as if it had been extended one block at a time. Every flush and close comes here;
+// a cut that fails leaves the file longer until a later flush or the close cuts it.
+void TrimGrownLength(OpenFileRecord* file);
 
 // For tests and diagnostics.
 int CacheBufferCount();

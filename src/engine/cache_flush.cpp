@@ -29,6 +29,7 @@ void LocalFlushFile(EngineId id) {
     return;
   }
   FlushFileBlocks(file);
+  TrimGrownLength(file);
   OSFlushFile(file->handle);
   file->flags = static_cast<uint8_t>(file->flags & ~kFileDirty);
 }
@@ -42,6 +43,7 @@ void LocalFlushBuffers() {
     }
     OpenFileRecord* file = entry->file;
     if ((file->flags & kFileDirty) != 0 && (file->flags & kFileReadOnly) == 0) {
+      TrimGrownLength(file);
       OSFlushFile(file->handle);
       file->flags = static_cast<uint8_t>(file->flags & ~kFileDirty);
     }

@@ -23,7 +23,7 @@ void SetUpRecord(FileSpec* spec, OpenFileRecord* file, uint8_t outByte) {
     file->flags |= kFileAsync;
   }
   file->damaged = 0;
-  file->blockLimit = 0;
+  file->blockLimit = file->grownLimit = 0;
 }
 
 OSErr DigitResult(uint8_t digit) {
@@ -143,7 +143,7 @@ OSErr LocalCreate(EngineId id, FileSpec* spec, OpenFileRecord* file) {
   file->handle = kInvalidHandle;
   file->firstId = 0;
   file->damaged = 0;
-  file->blockLimit = 0;
+  file->blockLimit = file->grownLimit = 0;
   auto cleanup = [&](OSErr code) {
     AbandonRecord(entry, file);
     OSDelete(spec);
@@ -206,6 +206,7 @@ void LocalClose(EngineId id) {
     const bool readOnly = (file->flags & kFileReadOnly) != 0;
     if (!readOnly) {
       FlushFileBlocks(file);
+      TrimGrownLength(file);
     }
     DropFileBlocks(file);
     if (!readOnly) {

@@ -60,6 +60,7 @@ void DisposeVORM() {
     }
     OpenFileRecord* file = e.file;
     if ((file->flags & kFileReadOnly) == 0) {
+      TrimGrownLength(file);
       OSFlushFile(file->handle);
     }
     OSClose(file->handle);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/block_cache.h"
@@ -14,28 +15,95 @@
 
 namespace {
 
-using Key = std::string;  // a key's bytes
+// A key's bytes, at most 63 (a key tag's six bits), held in place: paths and kept keys are
+// built for every node, and need no memory of their own this way.
+struct Key {
+  uint8_t length = 0;
+  uint8_t bytes[63] = {};
+
+  static Key Of(const uint8_t* from, size_t n) {
+    Key k;
+    k.length = static_cast<uint8_t>(n);
+    std::memcpy(k.bytes, from, n);
+    return k;
+  }
+  static Key Filled(size_t n, uint8_t byte) {
+    Key k;
+    k.length = static_cast<uint8_t>(n);
+    std::memset(k.bytes, byte, n);
+    return k;
+  }
+  size_t size() const { return length; }
+  void push_back(uint8_t byte) { bytes[length++] = byte; }  // only below 63 bytes
+};
 using Path = std::vector<Key>;
 
 enum : uint8_t { kRoleNone = 0, kRoleTree = 1, kRoleFree = 2 };
 
-int CompareKey(const Key& a, const Key& b) {
-  return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;  // std::string compares bytes unsigned
+// A kept key against `length` bytes at b (in a block or a packed path): -1, 0 or 1, bytes
+// compared unsigned and a key before its extensions.
+int CompareKeyBytes(const Key& a, const uint8_t* b, int32_t length) {
+  const size_t n = static_cast<size_t>(length);
+  const int c = std::memcmp(a.bytes, b, a.size() < n ? a.size() : n);
+  if (c != 0) {
+    return c < 0 ? -1 : 1;
+  }
+  return a.size() < n ? -1 : a.size() == n ? 0 : 1;
 }
 
-int ComparePath(const Path& a, const Path& b) {
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    const int c = CompareKey(a[i], b[i]);
-    if (c != 0) {
-      return c;
-    }
+bool SameBytes(const std::string& a, const uint8_t* b, int32_t length) {
+  return a.size() == static_cast<size_t>(length) && std::memcmp(a.data(), b, a.size()) == 0;
+}
+
+// Where a decoded entry's key lies: in the block, or for a one-byte key held in the tag, in
+// *oneByte.
+const uint8_t* KeyBytes(const uint8_t* data, const EntryShape& s, uint8_t* oneByte) {
+  if (s.keyPosition == 0) {
+    *oneByte = static_cast<uint8_t>(s.tag & 0x3F);
+    return oneByte;
   }
-  return a.size() < b.size() ? -1 : a.size() == b.size() ? 0 : 1;
+  return data + s.keyPosition - 1;
+}
+
+// A separator's path as it is kept for the level below: each key as its length byte and its
+// bytes, in one string (a level keeps one per node, and a short path needs no memory of its
+// own this way).
+using PackedPath = std::string;
+
+void PackKey(PackedPath* path, const Key& k) {
+  path->push_back(static_cast<char>(k.length));
+  path->append(reinterpret_cast<const char*>(k.bytes), k.length);
+}
+
+Path Unpack(const PackedPath& packed) {
+  Path path;
+  for (size_t at = 0; at < packed.size(); at += 1 + static_cast<uint8_t>(packed[at])) {
+    path.push_back(Key::Of(reinterpret_cast<const uint8_t*>(packed.data()) + at + 1,
+                           static_cast<uint8_t>(packed[at])));
+  }
+  return path;
+}
+
+// ComparePath of a packed path and a path.
+int ComparePath(const PackedPath& a, const Path& b) {
+  size_t at = 0;
+  size_t i = 0;
+  for (; at < a.size() && i < b.size(); ++i) {
+    const int32_t n = static_cast<uint8_t>(a[at]);
+    const int c = CompareKeyBytes(b[i], reinterpret_cast<const uint8_t*>(a.data()) + at + 1, n);
+    if (c != 0) {
+      return -c;
+    }
+    at += 1 + static_cast<size_t>(n);
+  }
+  const bool aLeft = at < a.size();
+  const bool bLeft = i < b.size();
+  return bLeft ? -1 : aLeft ? 1 : 0;
 }
 
 struct Separator {
   int32_t child;
-  Path path;
+  PackedPath path;
   int32_t holder;    // the index node it is in
   int32_t position;  // and where
 };
@@ -86,9 +154,14 @@ class Checker {
     // The separators above `level`, one per node in its order, when they pair with its nodes
     // by place (empty otherwise): CheckLevel holds each node to its separator as it reads it.
     std::vector<Separator> bounds;
+    // Set when LevelBelow checked the level below as it read it (with its separators).
+    bool checkedAlready = false;
+    std::vector<Separator> checkedChildren;
     for (int16_t l = rootLevel; l >= 0 && findings_ < kMaxFindings; --l) {
       std::vector<Separator> children;
-      if (!CheckLevel(l, level, bounds, &children)) {
+      if (checkedAlready) {
+        children = std::move(checkedChildren);
+      } else if (!CheckLevel(l, level, bounds, &children)) {
         break;
       }
       if (l == 0) {
@@ -98,7 +171,9 @@ class Checker {
       indexNodes_ += static_cast<int32_t>(level.size());
       std::vector<int32_t> below;
       bool paired = false;
-      if (!LevelBelow(static_cast<int16_t>(l - 1), children, &below, &paired)) {
+      checkedChildren.clear();
+      if (!LevelBelow(static_cast<int16_t>(l - 1), children, &below, &paired, &checkedAlready,
+                      &checkedChildren)) {
         break;
       }
       level = below;
@@ -128,7 +203,20 @@ class Checker {
  private:
   static constexpr int32_t kMaxFindings = 200;
 
+  // The state of a level's check from node to node: the directories open and the top
+  // level's last key.
+  struct LevelState {
+    std::vector<OpenDirectory> open;
+    bool topClosed = false;
+    Key topLast;
+    bool topAny = false;
+  };
+
   void Finding(const char* format, ...) {
+    if (early_) {
+      earlyFailed_ = true;  // LevelBelow's early check is undone; CheckLevel reports it
+      return;
+    }
     ++findings_;
     if (sink_ == nullptr || findings_ > kMaxFindings) {
       return;
@@ -240,6 +328,15 @@ class Checker {
       Finding("block %d: outside the file", n);
       return nullptr;
     }
+    if (early_) {
+      // The early check only looks at what the walk has just read; anything else would be a
+      // read CheckLevel makes again, so it gives the check up instead.
+      BlockBuffer* cached = FindCachedBlock(file_, n);
+      if (cached == nullptr) {
+        earlyFailed_ = true;
+      }
+      return cached;
+    }
     BlockBuffer* b = GetBlock(file_, n);
     if (b == nullptr) {
       Finding("block %d: cannot be read", n);
@@ -250,12 +347,40 @@ class Checker {
   // The children of the level above must be exactly the nodes of this level, in order.
   // The nodes of level l in sibling order, after the separators above them were matched with
   // the chain; *paired when both agree, so that separators and nodes pair by place.
+  //
+  // The walk also checks the level as CheckLevel would, each node as soon as its right
+  // sibling is known (the node is still in the cache then), so that a sound file is read once
+  // per level rather than twice. That early check gives no findings and reads nothing
+  // itself: at the first thing it would report, or a block it would have to read again, it
+  // is undone. It is kept (*checked, with the separators it found in `checkedChildren`) only
+  // when the walk and the matching found nothing and the chain pairs with the separators by
+  // place, which is exactly when CheckLevel would be given the chain as it is and with those
+  // separators as its bounds, and would find nothing either. Otherwise CheckLevel reads the
+  // level again, and every finding comes as and in the order it always did.
   bool LevelBelow(int16_t l, const std::vector<Separator>& children, std::vector<int32_t>* out,
-                  bool* paired) {
+                  bool* paired, bool* checked, std::vector<Separator>* checkedChildren) {
+    *checked = false;
     if (children.empty()) {
       Finding("level %d: no separators above it", l);
       return false;
     }
+    const int32_t findingsBefore = findings_;
+    earlyMarked_.clear();
+    EarlyCheck early;
+    early.active = findings_ < kMaxFindings;
+    early.leafEntriesBefore = leafEntries_;
+    auto checkNode = [&](int32_t expectNext) {
+      early_ = true;
+      earlyFailed_ = false;
+      const bool on =
+          CheckNode(l, *out, early.checked, expectNext, children, &early.level, checkedChildren);
+      early_ = false;
+      if (!on || earlyFailed_) {
+        UndoEarlyCheck(&early, checkedChildren);
+      } else {
+        ++early.checked;
+      }
+    };
     // The chain ends at a link beyond the highest block or back into itself; CheckLevel
     // then names the node whose next it is.
     std::vector<uint8_t> chained(role_.size(), 0);
@@ -267,15 +392,56 @@ class Checker {
       out->push_back(b);
       BlockBuffer* node = Block(b);
       if (node == nullptr) {
+        UndoEarlyCheck(&early, checkedChildren);
         return false;
       }
       b = node->next;
+      if (early.active) {
+        const size_t at = out->size() - 1;
+        if (at >= children.size() || children[at].child != out->back()) {
+          UndoEarlyCheck(&early, checkedChildren);
+        } else if (at > 0) {
+          checkNode(out->back());  // the node before it, whose right sibling this is
+        }
+      }
+    }
+    if (early.active && !out->empty()) {
+      checkNode(0);  // the last node
+    }
+    if (early.active && (out->size() != children.size() || !early.level.topClosed)) {
+      UndoEarlyCheck(&early, checkedChildren);
     }
     if (l == 0 && out->front() != 2) {
       Finding("leaves: the leftmost leaf is block %d, not 2", out->front());
     }
     *paired = MatchSeparators(l, children, out);
+    if (early.active && (!*paired || findings_ != findingsBefore)) {
+      UndoEarlyCheck(&early, checkedChildren);
+    }
+    *checked = early.active;
+    earlyMarked_.clear();  // kept: the roles are those CheckLevel would have given
     return true;
+  }
+
+  // What the early check of LevelBelow has done to a level so far, to be undone.
+  struct EarlyCheck {
+    bool active = false;
+    size_t checked = 0;  // nodes of the chain checked
+    LevelState level;
+    int64_t leafEntriesBefore = 0;
+  };
+
+  void UndoEarlyCheck(EarlyCheck* early, std::vector<Separator>* checkedChildren) {
+    if (!early->active) {
+      return;
+    }
+    early->active = false;
+    for (const int32_t b : earlyMarked_) {
+      role_[static_cast<size_t>(b)] = kRoleNone;
+    }
+    earlyMarked_.clear();
+    leafEntries_ = early->leafEntriesBefore;
+    checkedChildren->clear();
   }
 
   // Each separator is a lower bound of its node's content, and no smaller than the last entry
@@ -286,12 +452,12 @@ class Checker {
     first.clear();
     if (FirstContentPath(nodes[i], &first) && ComparePath(sep.path, first) > 0) {
       Finding("block %d: its separator %s is greater than its first entry %s", nodes[i],
-              ShowPath(sep.path).c_str(), ShowPath(first).c_str());
+              ShowPath(Unpack(sep.path)).c_str(), ShowPath(first).c_str());
     }
     Path& last = lastScratch_;
     if (i > 0 && LastEntryPath(nodes[i - 1], &last) && ComparePath(sep.path, last) < 0) {
       Finding("block %d: its separator %s is below the last entry %s of block %d", nodes[i],
-              ShowPath(sep.path).c_str(), ShowPath(last).c_str(), nodes[i - 1]);
+              ShowPath(Unpack(sep.path)).c_str(), ShowPath(last).c_str(), nodes[i - 1]);
     }
   }
 
@@ -392,9 +558,9 @@ class Checker {
         // What follows the closer is at least the smallest key after the directory it
         // closes (its key and 00); after the top level's closer nothing follows at all.
         if (path->empty() || path->back().size() >= 63) {
-          path->push_back(std::string(63, '\xff'));
+          path->push_back(Key::Filled(63, 0xff));
         } else {
-          path->back().push_back('\0');
+          path->back().push_back(0);
         }
         return true;
       }
@@ -405,7 +571,7 @@ class Checker {
     }
     // The node ends inside the directories it opened: what follows them is at least the
     // smallest key, the one separators of openers end with.
-    path->push_back(std::string(1, '\0'));
+    path->push_back(Key::Filled(1, 0));
     return true;
   }
 
@@ -464,7 +630,8 @@ class Checker {
     std::string out;
     for (const Key& k : path) {
       out += out.empty() ? "[" : ",";
-      for (unsigned char ch : k) {
+      for (size_t j = 0; j < k.size(); ++j) {
+        const unsigned char ch = k.bytes[j];
         char hex[3];
         std::snprintf(hex, sizeof hex, "%02x", ch);
         out += hex;
@@ -476,155 +643,164 @@ class Checker {
   static Key KeyOf(const uint8_t* data, const EntryShape& s) {
     uint8_t key[64];
     CopyEntryKey(data, s, key);
-    return Key(reinterpret_cast<const char*>(key + 1), key[0]);
+    return Key::Of(key + 1, key[0]);
   }
 
   bool CheckLevel(int16_t l, const std::vector<int32_t>& nodes,
                   const std::vector<Separator>& bounds, std::vector<Separator>* children) {
-    std::vector<OpenDirectory> open;
-    bool topClosed = false;
-    Key topLast;
-    bool topAny = false;
+    LevelState st;
     for (size_t i = 0; i < nodes.size() && findings_ < kMaxFindings; ++i) {
-      const int32_t b = nodes[i];
-      uint8_t* role = RoleOf(b);
-      if (role == nullptr) {
-        Finding("block %d: in the tree, beyond the highest block %d", b, highest_);
+      const int32_t expectNext = i + 1 < nodes.size() ? nodes[i + 1] : 0;
+      if (!CheckNode(l, nodes, i, expectNext, bounds, &st, children)) {
         return false;
       }
-      if (*role != kRoleNone) {
-        Finding("block %d: reached twice in the tree", b);
-        return false;
-      }
-      *role = kRoleTree;
-      BlockBuffer* node = Block(b);
+    }
+    if (!st.topClosed) {
+      Finding("level %d: does not end with the closer of the top level", l);
+    }
+    return true;
+  }
+
+  // Node i of a level, `expectNext` its right sibling (0 for the last); false where the
+  // check of the level stops.
+  bool CheckNode(int16_t l, const std::vector<int32_t>& nodes, size_t i, int32_t expectNext,
+                 const std::vector<Separator>& bounds, LevelState* st,
+                 std::vector<Separator>* children) {
+    std::vector<OpenDirectory>& open = st->open;
+    const int32_t b = nodes[i];
+    uint8_t* role = RoleOf(b);
+    if (role == nullptr) {
+      Finding("block %d: in the tree, beyond the highest block %d", b, highest_);
+      return false;
+    }
+    if (*role != kRoleNone) {
+      Finding("block %d: reached twice in the tree", b);
+      return false;
+    }
+    *role = kRoleTree;
+    if (early_) {
+      earlyMarked_.push_back(b);
+    }
+    BlockBuffer* node = Block(b);
+    if (node == nullptr) {
+      return false;
+    }
+    if (node->level != l) {
+      Finding("block %d: level %d where %d belongs", b, node->level, l);
+      return false;
+    }
+    if (!NodeHeaderSound(node)) {
+      Finding("block %d: header first %d, used %d", b, node->first, node->used);
+      return false;
+    }
+    if (i < bounds.size()) {
+      CheckSeparatorBounds(nodes, i, bounds[i]);
+      node = Block(b);  // the bounds may have read the left sibling into another buffer
       if (node == nullptr) {
         return false;
       }
-      if (node->level != l) {
-        Finding("block %d: level %d where %d belongs", b, node->level, l);
+    }
+    const int32_t expectPrev = i == 0 ? 0 : nodes[i - 1];
+    if (b != 1 && node->prev != expectPrev) {
+      Finding("block %d: prev %d, its left sibling is %d", b, node->prev, expectPrev);
+    }
+    if (b != 1 && node->next != expectNext) {
+      Finding("block %d: next %d, its right sibling is %d", b, node->next, expectNext);
+    }
+    if (st->topClosed) {
+      Finding("block %d: follows the closer of the top level", b);
+    }
+    if (b != 1 && node->used < node->first) {
+      Finding("block %d: no own entries", b);
+    }
+    const uint8_t* data = node->Data();
+    EntryShape s{};
+    // The prefix must re-open exactly what is open at the end of the left sibling.
+    size_t prefixCount = 0;
+    int32_t p = 1;
+    for (; p < node->first; p = s.end) {
+      if (!DecodeEntry(data, node->used, p, &s) || s.kind != kKindOpener || s.end > node->first) {
+        Finding("block %d: its context prefix holds something other than openers", b);
         return false;
       }
-      if (!NodeHeaderSound(node)) {
-        Finding("block %d: header first %d, used %d", b, node->first, node->used);
+      if (prefixCount >= open.size() ||
+          !SameBytes(open[prefixCount].opener, data + p - 1, s.end - p)) {
+        Finding("block %d: prefix opener %zu does not re-open the directory open before it", b,
+                prefixCount + 1);
+      }
+      ++prefixCount;
+    }
+    if (prefixCount != open.size()) {
+      Finding("block %d: prefix re-opens %zu directories, %zu are open", b, prefixCount,
+              open.size());
+      return false;
+    }
+    int64_t openers = 0;  // of a leaf's own entries
+    for (; p <= node->used; p = s.end) {
+      if (!DecodeEntry(data, node->used, p, &s)) {
+        Finding("block %d: entry at position %d runs past used %d", b, p, node->used);
         return false;
       }
-      if (i < bounds.size()) {
-        CheckSeparatorBounds(nodes, i, bounds[i]);
-        node = Block(b);  // the bounds may have read the left sibling into another buffer
-        if (node == nullptr) {
-          return false;
-        }
-      }
-      const int32_t expectPrev = i == 0 ? 0 : nodes[i - 1];
-      const int32_t expectNext = i + 1 < nodes.size() ? nodes[i + 1] : 0;
-      if (b != 1 && node->prev != expectPrev) {
-        Finding("block %d: prev %d, its left sibling is %d", b, node->prev, expectPrev);
-      }
-      if (b != 1 && node->next != expectNext) {
-        Finding("block %d: next %d, its right sibling is %d", b, node->next, expectNext);
-      }
-      if (topClosed) {
-        Finding("block %d: follows the closer of the top level", b);
-      }
-      if (b != 1 && node->used < node->first) {
-        Finding("block %d: no own entries", b);
-      }
-      const uint8_t* data = node->Data();
-      EntryShape s{};
-      // The prefix must re-open exactly what is open at the end of the left sibling.
-      size_t prefixCount = 0;
-      int32_t p = 1;
-      for (; p < node->first; p = s.end) {
-        if (!DecodeEntry(data, node->used, p, &s) || s.kind != kKindOpener || s.end > node->first) {
-          Finding("block %d: its context prefix holds something other than openers", b);
-          return false;
-        }
-        const std::string bytes(reinterpret_cast<const char*>(data + p - 1),
-                                static_cast<size_t>(s.end - p));
-        if (prefixCount >= open.size() || open[prefixCount].opener != bytes) {
-          Finding("block %d: prefix opener %zu does not re-open the directory open before it", b,
-                  prefixCount + 1);
-        }
-        ++prefixCount;
-      }
-      if (prefixCount != open.size()) {
-        Finding("block %d: prefix re-opens %zu directories, %zu are open", b, prefixCount,
-                open.size());
+      if (st->topClosed) {
+        Finding("block %d: entries after the closer of the top level", b);
         return false;
       }
-      for (; p <= node->used; p = s.end) {
-        if (!DecodeEntry(data, node->used, p, &s)) {
-          Finding("block %d: entry at position %d runs past used %d", b, p, node->used);
-          return false;
+      if (s.kind == kKindCloser) {
+        if (open.empty()) {
+          st->topClosed = true;
+        } else {
+          open.pop_back();
         }
-        if (topClosed) {
-          Finding("block %d: entries after the closer of the top level", b);
-          return false;
-        }
-        if (s.kind == kKindCloser) {
-          if (open.empty()) {
-            topClosed = true;
-          } else {
-            open.pop_back();
-          }
-          continue;
-        }
-        const Key key = KeyOf(data, s);
-        Key& last = open.empty() ? topLast : open.back().last;
-        bool& any = open.empty() ? topAny : open.back().any;
-        // One key names at most one entry of a directory, at the index levels too: two
-        // separators under one key would leave a node that a replacement of the other drops.
-        const int order = any ? CompareKey(last, key) : -1;
-        if (order > 0) {
-          Finding("block %d: key order broken at position %d", b, p);
-        } else if (order == 0) {
-          Finding("block %d: the key at position %d repeats the one before it", b, p);
-        }
-        last = key;
-        any = true;
-        if (s.kind == kKindOpener) {
-          OpenDirectory d;
-          d.opener.assign(reinterpret_cast<const char*>(data + p - 1),
-                          static_cast<size_t>(s.end - p));
-          d.key = key;
-          open.push_back(d);
-          continue;
-        }
-        if (l == 0) {
-          ++leafEntries_;
-          continue;
-        }
-        if (s.isLong || s.tag >= kEmptyValueBase || s.valueLength != 4) {
-          Finding("block %d: a data entry of an index node at %d is not a separator", b, p);
-          continue;
-        }
-        Separator sep;
-        sep.child = ReadChildNumber(data, s.valuePosition);
-        for (const OpenDirectory& d : open) {
-          sep.path.push_back(d.key);
-        }
-        sep.path.push_back(key);
-        sep.holder = b;
-        sep.position = p;
-        if (sep.child < 2 || sep.child > highest_) {
-          Finding("block %d: separator at %d names block %d", b, p, sep.child);
-          return false;
-        }
-        children->push_back(sep);
+        continue;
+      }
+      // The key is compared where it lies in the block; only the last one is kept.
+      uint8_t oneByteKey = 0;
+      const uint8_t* key = KeyBytes(data, s, &oneByteKey);
+      const int32_t keyLength = s.keyPosition == 0 ? 1 : s.keyLength;
+      Key& last = open.empty() ? st->topLast : open.back().last;
+      bool& any = open.empty() ? st->topAny : open.back().any;
+      // One key names at most one entry of a directory, at the index levels too: two
+      // separators under one key would leave a node that a replacement of the other drops.
+      const int order = any ? CompareKeyBytes(last, key, keyLength) : -1;
+      if (order > 0) {
+        Finding("block %d: key order broken at position %d", b, p);
+      } else if (order == 0) {
+        Finding("block %d: the key at position %d repeats the one before it", b, p);
+      }
+      last = Key::Of(key, static_cast<size_t>(keyLength));
+      any = true;
+      if (s.kind == kKindOpener) {
+        OpenDirectory d;
+        d.opener.assign(reinterpret_cast<const char*>(data + p - 1),
+                        static_cast<size_t>(s.end - p));
+        d.key = last;
+        open.push_back(std::move(d));
+        openers += l == 0 ? 1 : 0;
+        continue;
       }
       if (l == 0) {
-        // Leaves count their openers too.
-        for (int32_t q = node->first; q <= node->used; q = s.end) {
-          if (DecodeEntry(data, node->used, q, &s) && s.kind == kKindOpener) {
-            ++leafEntries_;
-          }
-        }
+        ++leafEntries_;
+        continue;
       }
+      if (s.isLong || s.tag >= kEmptyValueBase || s.valueLength != 4) {
+        Finding("block %d: a data entry of an index node at %d is not a separator", b, p);
+        continue;
+      }
+      Separator sep;
+      sep.child = ReadChildNumber(data, s.valuePosition);
+      for (const OpenDirectory& d : open) {
+        PackKey(&sep.path, d.key);
+      }
+      PackKey(&sep.path, last);
+      sep.holder = b;
+      sep.position = p;
+      if (sep.child < 2 || sep.child > highest_) {
+        Finding("block %d: separator at %d names block %d", b, p, sep.child);
+        return false;
+      }
+      children->push_back(std::move(sep));
     }
-    if (!topClosed) {
-      Finding("level %d: does not end with the closer of the top level", l);
-    }
+    leafEntries_ += openers;  // leaves count their openers too, once the node is read whole
     return true;
   }
 
@@ -666,6 +842,11 @@ class Checker {
   int32_t freeBlocks_ = 0;
   int64_t leafEntries_ = 0;
   std::vector<uint8_t> role_;
+  // LevelBelow's early check: while it runs, findings and reads give it up instead; the
+  // blocks it gave the tree role, to be taken back when it is undone.
+  bool early_ = false;
+  bool earlyFailed_ = false;
+  std::vector<int32_t> earlyMarked_;
   // Scratch room of CheckSeparatorBounds and LastEntryPath, reused for every node.
   Path firstScratch_;
   Path lastScratch_;

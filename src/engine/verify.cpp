@@ -82,9 +82,11 @@ OSErr LocalVerify(EngineId id) {
     return kNoErr;  // the old layout has no current-layout blocks to check
   }
   // The check reads the file itself. Blocks still waiting in the cache are written first,
-  // or a database with unwritten changes (a new one above all) would look damaged.
+  // or a database with unwritten changes (a new one above all) would look damaged; so is the
+  // length grown ahead cut, or the length below would not match.
   if (!readOnly) {
     FlushFileBlocks(file);
+    TrimGrownLength(file);
   }
   RawHeader root{};
   OSErr err = ReadRawHeader(file, 1, &root);
