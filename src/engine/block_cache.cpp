@@ -407,6 +407,7 @@ BlockBuffer* NewBlock(OpenFileRecord* file, int32_t n) {
 
 void MarkDirty(BlockBuffer* b) {
   CacheState& c = Cache();
+  ++c.changes;
   if (b == nullptr || b->dirty || b->file == nullptr ||
       (b->file->flags & (kFileReadOnly | kFileOldLayout)) != 0) {
     return;
@@ -422,6 +423,9 @@ void MarkDirty(BlockBuffer* b) {
 
 void DropBuffer(BlockBuffer* b) {
   CacheState& c = Cache();
+  if (b->dirty) {
+    ++c.changes;
+  }
   UnlinkInUse(b);
   UnlinkHash(b);
   UnlinkDirty(b);
@@ -432,6 +436,7 @@ void DropBuffer(BlockBuffer* b) {
 }
 
 void SwapBlockNumbers(BlockBuffer* a, BlockBuffer* b) {
+  ++Cache().changes;
   UnlinkHash(a);
   UnlinkHash(b);
   const uint32_t n = a->blockNumber;
@@ -517,4 +522,8 @@ int DirtyBlockOrder(uint32_t* numbers, int max) {
 
 uint32_t CacheBlockWrites() {
   return Cache().blockWrites;
+}
+
+uint32_t CacheChangeCount() {
+  return Cache().changes;
 }

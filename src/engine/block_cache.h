@@ -103,3 +103,7 @@ int CacheDirtyCount();
 int DirtyBlockOrder(uint32_t* numbers, int max);
 // Block writes made since the cache was set up.
 uint32_t CacheBlockWrites();
+// Changes to cached blocks since the process began: every MarkDirty call (also on a buffer
+// already dirty), every dirty buffer dropped unwritten, every renumbering. Equal counts mean
+// no cached block changed in between.
+uint32_t CacheChangeCount();

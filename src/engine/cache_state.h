@@ -22,6 +22,7 @@ struct CacheState {
   uint32_t busyStart = 0;
   BlockBuffer* idleLast = nullptr;  // the buffer the idle flush wrote last
   uint32_t blockWrites = 0;
+  uint32_t changes = 0;  // CacheChangeCount; never reset, so a count taken once stays comparable
   SettingsReadHook readHook = nullptr;
   SettingsStoreHook storeHook = nullptr;
   // The read-ahead window of a file with kFileReadAhead: blocks aheadFirst .. aheadFirst +

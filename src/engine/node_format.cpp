@@ -38,7 +38,36 @@ bool MoveRight(Cursor* c) {
   return true;
 }
 
-bool ReadOrSkip(Cursor* c, bool copyKey) {
+// How a read treats the entry's key: copied into the cursor, left alone (SkipEntry), or
+// compared with a sought component where it lies in the node and copied only when the walk
+// may stop there.
+enum class KeyUse { kCopy, kSkip, kCompare };
+
+// Unsigned byte order of `component` (counted) against the key of a decoded entry, as
+// CompareKeys would give it for the copied key.
+int CompareWithEntryKey(const uint8_t* component, const uint8_t* data, const EntryShape& s) {
+  uint8_t oneByte;
+  const uint8_t* key;
+  if (s.keyPosition == 0) {
+    oneByte = static_cast<uint8_t>(s.tag & 0x3F);
+    key = &oneByte;
+  } else {
+    key = data + s.keyPosition - 1;
+  }
+  const int length = s.keyLength;
+  const int n = component[0] < length ? component[0] : length;
+  for (int i = 0; i < n; ++i) {
+    if (component[1 + i] != key[i]) {
+      return int{component[1 + i]} - int{key[i]};
+    }
+  }
+  return int{component[0]} - length;
+}
+
+// The compare read leaves the key of a passed data entry uncopied when the next read stays in
+// the same node (it overwrites the key) and sets `pending`; a next read that fails there
+// copies it after all, so the cursor ends exactly as a copying read leaves it.
+bool ReadOrSkip(Cursor* c, KeyUse use, const uint8_t* component, int* order, bool* pending) {
   while (c->end > c->node->used) {
     if (!MoveRight(c)) {
       return false;
@@ -47,28 +76,46 @@ bool ReadOrSkip(Cursor* c, bool copyKey) {
   EntryShape s;
   const uint8_t* data = c->node->Data();
   if (!DecodeEntry(data, c->node->used, c->end, &s)) {
+    if (pending != nullptr && *pending && DecodeEntry(data, c->node->used, c->start, &s)) {
+      CopyEntryKey(data, s, c->key);  // the entry before, in this node: see above
+      *pending = false;
+    }
     MarkDamaged(c->file);
     return false;
   }
   const bool index = c->node->level > 0;
+  const bool copyKey = use != KeyUse::kSkip;
   if (!copyKey) {
     c->previousChild = c->child;
   }
   c->start = c->end;
   c->kind = s.kind;
   c->isLong = s.isLong;
+  bool keyCopied = true;
   if (copyKey) {
-    if (s.kind != kKindCloser) {
-      CopyEntryKey(data, s, c->key);
-    } else {
+    if (s.kind == kKindCloser) {
       c->key[0] = 0;
+    } else if (use == KeyUse::kCompare) {
+      *order = CompareWithEntryKey(component, data, s);
+      keyCopied = *order <= 0 || s.kind != kKindData || s.end > c->node->used;
+      if (keyCopied) {
+        CopyEntryKey(data, s, c->key);
+      }
+    } else {
+      CopyEntryKey(data, s, c->key);
     }
     c->valuePosition = s.valuePosition;
     c->valueLength = s.valueLength;
   }
+  if (pending != nullptr) {
+    *pending = false;
+  }
   if (s.kind == kKindData && index && s.tag < kEmptyValueBase) {
     // Separators are the only data entries of index nodes; a separator's value is its child.
     if (s.isLong || s.valueLength != 4) {
+      if (!keyCopied) {
+        CopyEntryKey(data, s, c->key);
+      }
       MarkDamaged(c->file);
       return false;
     }
@@ -78,6 +125,9 @@ bool ReadOrSkip(Cursor* c, bool copyKey) {
     c->child = ReadChildNumber(data, s.valuePosition);
   } else if (copyKey && s.kind != kKindData) {
     c->previousChild = c->child;
+  }
+  if (pending != nullptr) {
+    *pending = !keyCopied;
   }
   c->end = s.end;
   return true;
@@ -122,10 +172,13 @@ bool RefreshNode(Cursor* cursor) {
 }
 
 bool ReadEntry(Cursor* cursor) {
-  return ReadOrSkip(cursor, true);
+  return ReadOrSkip(cursor, KeyUse::kCopy, nullptr, nullptr, nullptr);
 }
 bool SkipEntry(Cursor* cursor) {
-  return ReadOrSkip(cursor, false);
+  return ReadOrSkip(cursor, KeyUse::kSkip, nullptr, nullptr, nullptr);
+}
+bool ReadEntryComparing(Cursor* cursor, const uint8_t* component, int* order, bool* pending) {
+  return ReadOrSkip(cursor, KeyUse::kCompare, component, order, pending);
 }
 
 bool DecodeEntry(const uint8_t* data, int32_t used, int32_t p, EntryShape* s) {

@@ -60,6 +60,12 @@ bool NodeHeaderSound(const BlockBuffer* node);
 bool ReadEntry(Cursor* cursor);
 // As ReadEntry without copying the key or setting the value fields.
 bool SkipEntry(Cursor* cursor);
+// As ReadEntry, and for any entry but a closer *order is `component` (counted) against the
+// entry's key, compared where the key lies in the node. The key of a data entry that sorts
+// before the component is copied only when it ends its node; otherwise *pending is set and
+// the next call in the walk either overwrites the key or, failing in that node, copies it
+// after all. So a walk of these calls leaves the cursor as a walk of ReadEntry does.
+bool ReadEntryComparing(Cursor* cursor, const uint8_t* component, int* order, bool* pending);
 
 // Bounded decoder of the entry at position p of a node, shared by the readers above and the
 // writers: kind, whether it has a long mark, key position and length, value position and

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/engine_failure.h"
+#include "engine/last_leaf.h"
 #include "engine/lookup.h"
 #include "engine/tree_search.h"
 #include "engine/tree_write.h"
@@ -114,10 +115,10 @@ bool Put(EngineId id, const uint8_t* keyPath, const void* value, const int32_t* 
   std::memcpy(path, keyPath, static_cast<size_t>(keyPath[0]) + 1);
   Cursor c;
   ComponentReader reader{};
-  if (!StartLookup(entry, path, &c, true)) {
+  int found = 0;
+  if (!SearchForPut(entry, path, &c, &reader, &found)) {
     return false;
   }
-  const int found = SearchTree(0, &c, path, &reader);
   if (IsDamaged(file)) {
     return false;
   }
@@ -132,6 +133,7 @@ bool Put(EngineId id, const uint8_t* keyPath, const void* value, const int32_t* 
                 static_cast<size_t>(n));
     MarkDirty(node);
     UpdateCurrent(entry, keyPath, &c);
+    RememberPutLeaf(&c);
     MarkActivity();
     return true;
   }
@@ -160,6 +162,7 @@ bool Put(EngineId id, const uint8_t* keyPath, const void* value, const int32_t* 
   }
   entry = IdEntryOf(id);
   UpdateCurrent(entry, keyPath, &c);
+  RememberPutLeaf(&c);
   MarkActivity();
   return true;
 }

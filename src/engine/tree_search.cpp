@@ -93,6 +93,7 @@ int FindInLevel(Cursor* cursor, const uint8_t* component, bool stopAtNodeEnd) {
   // The entry the cursor stands on is the directory just entered, or the one to start
   // from: only openers read by this walk have their contents skipped.
   cursor->kind = kKindNone;
+  bool keyPending = false;
   for (;;) {
     if (cursor->kind == kKindOpener) {
       const int skipped = SkipDirectory(cursor, stopAtNodeEnd);
@@ -103,13 +104,13 @@ int FindInLevel(Cursor* cursor, const uint8_t* component, bool stopAtNodeEnd) {
     if (stopAtNodeEnd && cursor->end > cursor->node->used) {
       return kEndOfNode;
     }
-    if (!ReadEntry(cursor)) {
+    int order = 0;
+    if (!ReadEntryComparing(cursor, component, &order, &keyPending)) {
       return kLevelFailed;
     }
     if (cursor->kind == kKindCloser) {
       return kPassedInLevel;
     }
-    const int order = CompareKeys(component, cursor->key);
     if (order == 0) {
       return kFoundInLevel;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/id_table.h"
+#include "engine/key_path.h"
 #include "engine/node_format.h"
 #include "engine/structure_check.h"
 #include "engine/vorm.h"
@@ -322,6 +323,24 @@ class Runner {
     PutAt(path, value, raw);
   }
 
+  // Keys above every top-level key, each above the one before: the highest top-level key
+  // with one more byte 01, 02, ...
+  void AscendingRun() {
+    if (model_.empty() || model_.rbegin()->first.empty()) {
+      return;
+    }
+    const std::string highest = model_.rbegin()->first[0];
+    if (highest.size() >= kComponentMax) {
+      return;
+    }
+    Trace("ascending run after " + Show(Path{highest}));
+    for (uint32_t i = 0, n = 5 + Below(196); i < n; ++i) {
+      const std::string value = RandomValue();
+      PutAt(Path{highest + std::string(1, static_cast<char>(1 + i))}, value,
+            value.size() > 255 || Below(2) == 0);
+    }
+  }
+
   void PutAt(const Path& path, const std::string& value, bool raw) {
     Path relative;
     const EngineId id = IdFor(path, &relative);
@@ -594,6 +613,11 @@ class Runner {
       } else {
         CheckSomeLookups();
       }
+      return;
+    }
+    if (config_.ascendingRunsPerMille > 0 &&
+        Below(1000) < static_cast<uint32_t>(config_.ascendingRunsPerMille)) {
+      AscendingRun();
       return;
     }
     const bool crowded = static_cast<int32_t>(model_.size()) > config_.maxEntries;

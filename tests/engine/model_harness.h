@@ -18,7 +18,11 @@ struct ModelRunConfig {
   int32_t structureEvery = 10;   // the structural check alone after this many (0: never)
   int32_t maxEntries = 4000;     // above this, deletions are favoured so the tree breathes
   int64_t growthOperations = 0;  // the first ones mostly put, so that the tree grows deep
-  std::string directory;         // where the database file is made (ends with a separator)
+  // Per thousand operations after the growth: a run of 5 to 200 Puts of ascending keys after
+  // the highest top-level key, the way a loader appends (0: none, and the other operations
+  // come as without it).
+  int32_t ascendingRunsPerMille = 0;
+  std::string directory;  // where the database file is made (ends with a separator)
 };
 
 struct ModelRunResult {

@@ -1,9 +1,9 @@
 // The long run of the model-based random test. Arguments: number of seeds (from 1), operations
 // per seed, and the entry count above which deletions are favoured (larger gives deeper
-// trees), the operations between full comparisons, and how many operations first mostly put
-// (a deep tree before the mixed run). The structural check alone runs ten times as often as
-// the full comparison. Prints one line per seed and exits 1 at the first difference from the
-// model.
+// trees), the operations between full comparisons, how many operations first mostly put (a
+// deep tree before the mixed run), and the runs of ascending Puts per thousand operations.
+// The structural check alone runs ten times as often as the full comparison. Prints one line
+// per seed and exits 1 at the first difference from the model.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     config.checkEvery = argc > 4 ? std::atoi(argv[4]) : 5000;
     config.structureEvery = std::max(config.checkEvery / 10, 10);
     config.growthOperations = argc > 5 ? std::atoll(argv[5]) : 0;
+    config.ascendingRunsPerMille = argc > 6 ? std::atoi(argv[6]) : 0;
     config.maxEntries = maxEntries;
     config.directory = dir;
     const auto start = std::chrono::steady_clock::now();
