@@ -90,6 +90,10 @@ bool ReleaseRun(OpenFileRecord* file, int32_t c, int32_t t) {
   if (f == t) {
     return true;
   }
+  // An id may stand in one of the nodes of the run. Its block keeps its old content or takes
+  // another node (a later split, a move by compaction), where a quick lookup would find keys
+  // that are gone or belong to another directory; every lookup goes to the scope instead.
+  ForgetQuickKeys(file);
   BlockBuffer* fb = WritableNode(file, f);
   BlockBuffer* lb = fb == nullptr ? nullptr : WritableNode(file, last);
   fb = lb == nullptr ? nullptr : WritableNode(file, f);

@@ -112,3 +112,7 @@ void LosePositionsFrom(OpenFileRecord* file, int32_t firstCut) {
     }
   });
 }
+
+void ForgetQuickKeys(OpenFileRecord* file) {
+  ForEachIdOf(file, [](IdEntry* e) { e->quickKey[0] = 0; });
+}

@@ -95,6 +95,9 @@ void RescopePointers(OpenFileRecord* file, int32_t l);
 // Compaction cut the file before block `firstCut`: a current entry in a block from there on
 // is lost (kLostBlock). Scopes are left as they are.
 void LosePositionsFrom(OpenFileRecord* file, int32_t firstCut);
+// Nodes were freed without being read, so the ids standing in them are not known: no id's
+// current entry may be taken as the place to continue a lookup from.
+void ForgetQuickKeys(OpenFileRecord* file);
 
 // Whether an insertion can get the blocks it may need (splits at every level and a new
 // root); when not, the caller runs the allocation retry before it searches.
