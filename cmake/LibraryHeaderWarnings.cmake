@@ -20,6 +20,7 @@ set(ZUZ_GCC_LIBRARY_HEADER_FALSE_POSITIVES
     array-bounds       tests/engine/file_life_cycle_test.cpp
     array-bounds       tests/engine/lookups_test.cpp
     array-bounds       tests/engine/node_search_test.cpp
+    array-bounds       tests/engine/quick_lookup_after_compaction_test.cpp
     array-bounds       tests/engine/transfer_retry_test_posix.cpp
     array-bounds       tests/engine/write_side_test.cpp
     array-bounds       tools/sample/sample_solution.cpp
@@ -43,6 +44,7 @@ set(ZUZ_GCC_LIBRARY_HEADER_FALSE_POSITIVES
     stringop-overread  tests/engine/file_life_cycle_test.cpp
     stringop-overread  tests/engine/lookups_test.cpp
     stringop-overread  tests/engine/node_search_test.cpp
+    stringop-overread  tests/engine/quick_lookup_after_compaction_test.cpp
     stringop-overread  tests/engine/transfer_retry_test_posix.cpp
     stringop-overread  tests/engine/write_side_test.cpp
     stringop-overread  tools/sample/sample_solution.cpp)

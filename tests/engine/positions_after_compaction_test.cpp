@@ -22,7 +22,7 @@ class PositionsAfterCompactionTest : public EngineTest {
     return Bytes(text, text + 20);
   }
   static Bytes DirKey(int i) {
-    char text[8];
+    char text[16];  // room for any int, so the compiler sees no truncation
     std::snprintf(text, sizeof text, "d%03d", i);
     return Bytes(text, text + 4);
   }
