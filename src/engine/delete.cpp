@@ -332,6 +332,9 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
     }
     // a. Trim: the whole nodes between the two ends go at once, then both ends are cut.
     if (t.block != c->block) {
+      if (c->node->level == 0) {
+        TrackOntoDirectoryEnd(file, c->block, &t);
+      }
       if (!ReleaseRun(file, c->block, t.block) || !Reread(c)) {
         return false;
       }
