@@ -20,7 +20,7 @@ constexpr int kKeys = 60;
 constexpr int kValueLength = 150;  // about six entries to a leaf: F spans ten leaves
 
 Bytes Key(int i) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "k%02d", i);
   return Bytes(text, text + 3);
 }
