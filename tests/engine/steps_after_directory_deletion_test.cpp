@@ -32,11 +32,15 @@ class StepsAfterDirectoryDeletionTest : public EngineTest {
     LocalGetNewId(&id);
     return id;
   }
-  // What one step through a copy of the id gives: the key and the value's first byte and
-  // length, or "none".
-  static std::string Step(EngineId id, bool forward) {
+  // What one step through a copy of the id gives (or, with `set`, through a pointer that
+  // LocalSetPtr made from the id): the key and the value's length and first byte, or "none".
+  static std::string Step(EngineId id, bool forward, bool set = false) {
     const EngineId probe = NewId();
-    LocalCopyPtr(id, probe);
+    if (set) {
+      LocalSetPtr(id, probe);
+    } else {
+      LocalCopyPtr(id, probe);
+    }
     uint8_t key[80] = {0};
     uint8_t value[1024] = {0};
     int32_t length = -1;
@@ -89,9 +93,11 @@ TEST_F(StepsAfterDirectoryDeletionTest, IdsInTheFreedLeavesStepAsIdsInTheLastLea
     const std::string prev = Step(inLastLeaf, false);
     EXPECT_EQ(next, "Z=0/2");
     EXPECT_EQ(prev, "A=0/2");
+    const std::string setNext = Step(inLastLeaf, true, true);
     for (const auto& [what, w] : watchers) {
       EXPECT_EQ(Step(w, true), next) << what;
       EXPECT_EQ(Step(w, false), prev) << what;
+      EXPECT_EQ(Step(w, true, true), setNext) << what << ", LocalSetPtr";
       EXPECT_FALSE(LocalIsDamaged(owner)) << what;
     }
     EXPECT_EQ(CheckDatabaseStructure(owner, nullptr, nullptr, nullptr), 0);
