@@ -332,6 +332,11 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
     }
     // a. Trim: the whole nodes between the two ends go at once, then both ends are cut.
     if (t.block != c->block) {
+      // Ids stand only in leaves; those standing in the leaves about to be freed are found
+      // while those leaves still hold what they held.
+      if (c->node->level == 0 && c->node->next != t.block) {
+        TrackOntoDirectoryEnd(file, c->block, &t);
+      }
       if (!ReleaseRun(file, c->block, t.block) || !Reread(c)) {
         return false;
       }

@@ -2,6 +2,8 @@
 // Compaction renumbers nodes without moving their bytes and adjusts no position; it only
 // marks the current entries it cut away as lost, so that no later step reads a block
 // number that has left the file (or names another node once the file has grown again).
+#include <cstring>
+
 #include "engine/id_table.h"
 #include "engine/tree_search.h"
 #include "engine/tree_write.h"
@@ -115,4 +117,36 @@ void LosePositionsFrom(OpenFileRecord* file, int32_t firstCut) {
 
 void ForgetQuickKeys(OpenFileRecord* file) {
   ForEachIdOf(file, [](IdEntry* e) { e->quickKey[0] = 0; });
+}
+
+void TrackOntoDirectoryEnd(OpenFileRecord* file, int32_t c, const Cursor* t) {
+  // A leaf lies wholly inside the directory exactly when its context prefix opens the same
+  // directories as t's, up to and including the directory's opener: the prefix of every
+  // node starts at position 1 and encodes the directories open at its start the same way.
+  // Only the blocks ids stand in are read, at most one per id, whatever the directory's size.
+  BlockBuffer* tn = GetBlock(file, t->block);
+  if (tn == nullptr || t->start < 1 || t->end <= t->start || t->end > tn->first) {
+    return;
+  }
+  const int16_t level = tn->level;
+  const auto length = static_cast<size_t>(t->end - 1);
+  uint8_t prefix[kBlockDataSize];
+  std::memcpy(prefix, tn->Data(), length);
+  const auto cBlock = static_cast<uint32_t>(c);
+  const auto tBlock = static_cast<uint32_t>(t->block);
+  ForEachIdOf(file, [&](IdEntry* e) {
+    if (e->currentBlock == kLostBlock || e->currentBlock == cBlock || e->currentBlock == tBlock) {
+      return;
+    }
+    const BlockBuffer* node = GetBlock(file, static_cast<int32_t>(e->currentBlock));
+    if (node == nullptr || node->level != level || node->first < t->end ||
+        std::memcmp(node->Data(), prefix, length) != 0) {
+      return;
+    }
+    e->currentBlock = tBlock;
+    e->currentStart = static_cast<int16_t>(t->start);
+    e->currentEnd = static_cast<int16_t>(t->end);
+    e->currentKind = kKindOpener;
+    e->quickKey[0] = 0;
+  });
 }
