@@ -21,12 +21,6 @@ using fixture::Bytes;
 
 class CompactionWalksTest : public EngineTest {
  protected:
-  EngineId Create(const std::string& name) {
-    EngineId id = 0;
-    LocalGetNewId(&id);
-    EXPECT_EQ(LocalCreate(id, SpecFor(name), NewRecord()), kNoErr);
-    return id;
-  }
   static OpenFileRecord* File(EngineId id) { return LocalGetFilePtr(id); }
   static Bytes Key(int i) {
     char text[24];

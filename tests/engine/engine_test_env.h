@@ -81,6 +81,14 @@ class EngineTest : public ::testing::Test {
     return fixture::Bytes(bytes.begin(), bytes.end());
   }
 
+  // Creates a database through a new id and gives the id.
+  EngineId Create(const std::string& name) {
+    EngineId id = 0;
+    LocalGetNewId(&id);
+    EXPECT_EQ(LocalCreate(id, SpecFor(name), NewRecord()), kNoErr);
+    return id;
+  }
+
   // Opens a file through a new id; the id (0 when the open failed) and the code.
   EngineId Open(const std::string& name, uint8_t mode, OSErr* err = nullptr) {
     EngineId id = 0;

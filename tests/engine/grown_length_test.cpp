@@ -14,12 +14,6 @@ using fixture::Bytes;
 
 class GrownLengthTest : public EngineTest {
  protected:
-  EngineId Create(const std::string& name) {
-    EngineId id = 0;
-    LocalGetNewId(&id);
-    EXPECT_EQ(LocalCreate(id, SpecFor(name), NewRecord()), kNoErr);
-    return id;
-  }
   // Keys in ascending order, each value a quarter of a block: a new block every few puts.
   static void PutInOrder(EngineId id, int from, int count) {
     const Bytes value(250, 0x5A);

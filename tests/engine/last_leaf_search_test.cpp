@@ -180,12 +180,6 @@ std::vector<Op> AscendingBigValues() {
 
 class LastLeafSearchTest : public EngineTest {
  protected:
-  EngineId Create(const std::string& name) {
-    EngineId id = 0;
-    LocalGetNewId(&id);
-    EXPECT_EQ(LocalCreate(id, SpecFor(name), NewRecord()), kNoErr);
-    return id;
-  }
   static void Apply(EngineId id, const Op& op) {
     uint8_t buffer[1100];
     int32_t length = static_cast<int32_t>(op.value.size());

@@ -18,12 +18,6 @@ using fixture::Bytes;
 
 class SeparatorUpkeepTest : public EngineTest {
  protected:
-  EngineId Create(const std::string& name) {
-    EngineId id = 0;
-    LocalGetNewId(&id);
-    EXPECT_EQ(LocalCreate(id, SpecFor(name), NewRecord()), kNoErr);
-    return id;
-  }
   static BlockBuffer* Node(EngineId id, int32_t n) { return GetBlock(LocalGetFilePtr(id), n); }
   static void PutRaw(EngineId id, const Bytes& path, const Bytes& value) {
     const int32_t length = static_cast<int32_t>(value.size());

@@ -18,12 +18,6 @@ using fixture::Bytes;
 
 class WriteSideTest : public EngineTest {
  protected:
-  EngineId Create(const std::string& name) {
-    EngineId id = 0;
-    LocalGetNewId(&id);
-    EXPECT_EQ(LocalCreate(id, SpecFor(name), NewRecord()), kNoErr);
-    return id;
-  }
   static OpenFileRecord* File(EngineId id) { return LocalGetFilePtr(id); }
   static BlockBuffer* Node(EngineId id, int32_t n) { return GetBlock(File(id), n); }
   // The bytes of leaf 2 after the version entry (positions 17 .. used).
