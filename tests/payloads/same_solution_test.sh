@@ -92,9 +92,11 @@ if [ -d "$native_folder" ] && [ -d "$windows_folder" ]; then
     fi
   done <<<"$differences"
 fi
-for side in native windows; do
-  if [ "$failures" -gt 0 ]; then
-    tr -d '\r' <"$work/$side/stderr.txt" | sed "s/^/  $side stderr: /"
-  fi
-done
+# A build that failed says why on its standard error.
+if [ "$native_status" != 0 ]; then
+  sed "s/^/  native stderr: /" "$work/native/stderr.txt"
+fi
+if [ "$windows_status" != 0 ]; then
+  tr -d '\r' <"$work/windows/stderr.txt" | sed "s/^/  windows stderr: /"
+fi
 [ "$failures" -eq 0 ]
