@@ -16,9 +16,11 @@
 macro(zuz_payload_flags root)
   set(CMAKE_BUILD_TYPE Release)
   foreach(lang C CXX)
-    set(CMAKE_${lang}_FLAGS "-ffile-prefix-map=${root}=. -fmacro-prefix-map=${root}=.")
+    set(CMAKE_${lang}_FLAGS "")
     set(CMAKE_${lang}_FLAGS_RELEASE "-O3 -g0 -DNDEBUG")
   endforeach()
+  # As options rather than in the flag strings, so that a root with a blank stays one argument.
+  add_compile_options("-ffile-prefix-map=${root}=." "-fmacro-prefix-map=${root}=.")
   foreach(kind EXE SHARED MODULE STATIC)
     set(CMAKE_${kind}_LINKER_FLAGS "")
     set(CMAKE_${kind}_LINKER_FLAGS_RELEASE "")

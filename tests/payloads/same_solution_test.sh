@@ -91,6 +91,9 @@ if [ -d "$native_folder" ] && [ -d "$windows_folder" ]; then
       echo "  $line"
     fi
   done <<<"$differences"
+  if [ -n "$differences" ]; then
+    echo "  Is the native build of these sources? Rebuild it (cmake --build --preset debug) after a change."
+  fi
 fi
 # A build that failed says why on its standard error.
 if [ "$native_status" != 0 ]; then
