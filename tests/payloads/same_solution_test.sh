@@ -74,11 +74,12 @@ native_folder="$work/native/out/Sales Solution Folder"
 windows_folder="$work/windows/out/Sales Solution Folder"
 check "the native build succeeds (exit status $native_status)" test "$native_status" = 0
 check "the Windows build succeeds (exit status $windows_status)" test "$windows_status" = 0
-check "the solution has its runtime" test -f "$native_folder/Sales Solution.EXE" \
+check "the native build made the solution with its runtime" test -f "$native_folder/Sales Solution.EXE" \
   -a -f "$native_folder/QB_ABC.DLL"
 count=$(find "$native_folder" -type f 2>/dev/null | wc -l)
 check "the solution folder holds the 3 databases and the 31 runtime files ($count files)" \
   test "$count" = 34
+check "the Windows build made the same solution folder" test -d "$windows_folder"
 if [ -d "$native_folder" ] && [ -d "$windows_folder" ]; then
   differences=$(diff -rq --no-dereference "$native_folder" "$windows_folder" 2>&1 || true)
   check "the two solution folders are the same" test -z "$differences"
