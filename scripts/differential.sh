@@ -177,8 +177,9 @@ if relink_with_base_payloads; then
     paste -s -d ' ')
   payload_note="runtime payloads: both sides write the base's"
   if [ -n "$differing" ]; then
-    # A MinGW link stamps its time into every program and library, so two builds of one
-    # commit already differ here.
+    # Payloads built before their flags were fixed carry their link time and a library base
+    # hashed from the build folder, so two builds of such a commit already differ here; since
+    # then the two sides' own differ only where the runtime's sources (the engine's) differ.
     payload_note+="; the two builds' own differ in $differing"
   fi
 else
