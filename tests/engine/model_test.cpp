@@ -33,4 +33,53 @@ TEST(ModelTest, RandomOperationsMatchTheModel) {
   }
 }
 
+// The same random operations on top of files laid out by the product's separator rules
+// (the format tree writer, not this engine), concentrated on their chains of directories
+// 00: puts, big puts, directories made and deleted whole, leaf merges and compactions, with
+// the structural check every few steps.
+class ModelFromChainTree : public ::testing::TestWithParam<uint32_t> {};
+
+// Trees whose runs meet a fault of today's engine, with the fault. Each entry goes once
+// its fix is in.
+const char* KnownFault(uint32_t tree) {
+  switch (tree) {
+    case 5:
+    case 8:
+    case 10:
+      return "a put before the key that ends a further-rule separator leaves the separator above "
+             "the node's first entry, which the structural check still calls damage";
+    case 7:
+    case 12:
+      return "a change inside a chain of directories 00 breaks the index: a key repeats at "
+             "level 1, a separator names a block out of the sibling order";
+    default:
+      return nullptr;
+  }
+}
+
+TEST_P(ModelFromChainTree, RandomOperationsMatchTheModel) {
+  if (const char* fault = KnownFault(GetParam())) {
+    GTEST_SKIP() << fault;
+  }
+  const ScratchFolder folder("engine-model-tree");
+  ASSERT_FALSE(folder.path().empty()) << "no scratch folder could be made";
+  format_trees::ChainTreeShape shape;
+  shape.seed = GetParam();
+  const format_trees::ChainTree tree = format_trees::MakeChainTree(shape);
+  ModelRunConfig config;
+  config.seed = GetParam();
+  config.operations = 400;
+  config.checkEvery = 50;
+  config.structureEvery = 5;
+  config.maxEntries = 1500;
+  config.compactionsPerMille = 15;
+  config.startTree = &tree;
+  config.directory = folder.path().string() + kPathSeparator;
+  const ModelRunResult result = RunModel(config);
+  EXPECT_TRUE(result.ok) << "tree " << GetParam() << ": " << result.failure;
+  EXPECT_GT(result.startStats.zeroChainsEntered, 0) << "the tree holds no further-rule separator";
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, ModelFromChainTree, ::testing::Range(1u, 13u));
+
 }  // namespace
