@@ -920,19 +920,28 @@ class Runner {
 
   // The structural check alone (also key order at every level, index levels included).
   void CheckStructure() {
-    std::string findings;
+    struct Collected {
+      std::string text;
+      int32_t counted = 0;
+      bool aboveFirstIsNote = false;
+    } findings;
+    findings.aboveFirstIsNote = config_.separatorAboveFirstEntryIsNote;
     StructureCheckStats stats;
-    const int32_t count = CheckDatabaseStructure(
+    CheckDatabaseStructure(
         owner_,
         [](void* context, const char* text) {
-          auto* all = static_cast<std::string*>(context);
-          if (all->size() < 2000) {
-            *all += std::string(text) + "\n";
+          auto* all = static_cast<Collected*>(context);
+          if (all->aboveFirstIsNote && std::strstr(text, "is greater than its first entry")) {
+            return;
+          }
+          ++all->counted;
+          if (all->text.size() < 2000) {
+            all->text += std::string(text) + "\n";
           }
         },
         &findings, &stats);
-    if (count != 0) {
-      Fail("structural check: " + findings);
+    if (findings.counted != 0) {
+      Fail("structural check: " + findings.text);
     }
     if (LocalIsDamaged(owner_)) {
       Fail("the file was marked damaged");

@@ -31,6 +31,11 @@ struct ModelRunConfig {
   // and next to those chains.
   const format_trees::ChainTree* startTree = nullptr;
   int32_t focusPercent = 60;
+  // A separator above its node's first entry is left out of the findings: a put inside a
+  // node before the entry that ended its further-rule separator leaves it so, by the
+  // product's own rules, and a search from the left still finds the entry (for runs that
+  // look past that state to other faults; the quick tests keep it a finding).
+  bool separatorAboveFirstEntryIsNote = false;
   // Per thousand operations: an extra leaf merge or compaction (0: only the usual few).
   int32_t compactionsPerMille = 0;
 };

@@ -8,7 +8,8 @@
 // With --trees first, every seed starts from a file laid out by the product's separator rules
 // (the format tree writer) over a key space with chains of directories 00, and the paths
 // keep near those chains; --trees-from N starts the seeds at N, and --keep-going runs every
-// seed even after a failure (the summary counts the failures).
+// seed even after a failure (the summary counts the failures). --above-first-is-note leaves a
+// separator above its node's first entry out of the findings (see model_harness.h).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,10 +24,13 @@
 int main(int argc, char** argv) {
   bool trees = false;
   bool keepGoing = false;
+  bool aboveFirstIsNote = false;
   uint32_t firstSeed = 1;
   while (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) {
     if (std::strcmp(argv[1], "--trees") == 0) {
       trees = true;
+    } else if (std::strcmp(argv[1], "--above-first-is-note") == 0) {
+      aboveFirstIsNote = true;
     } else if (std::strcmp(argv[1], "--keep-going") == 0) {
       keepGoing = true;
     } else if (std::strcmp(argv[1], "--trees-from") == 0 && argc > 2) {
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
   for (uint32_t seed = firstSeed; seed < firstSeed + seeds; ++seed) {
     ModelRunConfig config;
     config.seed = 1000 + seed;
+    config.separatorAboveFirstEntryIsNote = aboveFirstIsNote;
     format_trees::ChainTree tree;
     if (trees) {
       format_trees::ChainTreeShape shape;

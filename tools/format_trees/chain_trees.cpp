@@ -1,5 +1,6 @@
 #include "format_trees/chain_trees.h"
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
@@ -242,6 +243,51 @@ class Generator {
 ChainTree MakeChainTree(const ChainTreeShape& shape) {
   ChainTree tree;
   Generator(shape, &tree).Run();
+  return tree;
+}
+
+ChainTree MakeLongChainTree(int32_t depth, int32_t before, int32_t inD) {
+  ChainTree tree;
+  std::mt19937 random(static_cast<uint32_t>(depth * 7919 + before * 31 + inD));
+  auto bytes = [&random](size_t n) {
+    std::string v;
+    for (size_t i = 0; i < n; ++i) {
+      v.push_back(static_cast<char>(random() % 256));
+    }
+    return v;
+  };
+  Entries& e = tree.entries;
+  e.Open("outer");
+  for (int32_t i = 0; i < before; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "a%04d", i);
+    e.Data(key, bytes(120));
+  }
+  e.Open("k");
+  Path at{"outer", "k"};
+  tree.chainPaths.push_back(at);
+  for (int32_t d = 0; d < depth; ++d) {
+    e.Open(std::string(1, '\0'));
+    at.push_back(std::string(1, '\0'));
+    tree.chainPaths.push_back(at);
+  }
+  tree.innermost.push_back(at);
+  e.Open("D");
+  at.push_back("D");
+  tree.chainPaths.push_back(at);
+  for (int32_t i = 0; i < inD; ++i) {
+    const char key[2] = {static_cast<char>(1 + i / 125), static_cast<char>(1 + 2 * (i % 125))};
+    e.Data(std::string(key, 2), bytes(300));
+  }
+  e.Close();
+  for (int32_t d = 0; d < depth; ++d) {
+    e.Close();
+  }
+  e.Close();
+  e.Data("zz", bytes(40));
+  e.Close();
+  tree.options.fills = {1010, 200};
+  tree.options.cutBeforeZeroChains = true;
   return tree;
 }
 

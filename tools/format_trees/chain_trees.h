@@ -32,4 +32,13 @@ struct ChainTree {
 
 ChainTree MakeChainTree(const ChainTreeShape& shape);
 
+// One long chain: the top directory "outer" holds `before` entries, then the directory "k"
+// whose first entry begins a chain of `depth` directories 00; the innermost begins with the
+// directory "D", which holds `inD` entries of 300 bytes (two-byte keys 01 01, 01 03, ...), and the
+// chain's directories close after it. Leaves are full, index nodes hold about 200 bytes and
+// begin at every opener followed by the directory 00: the level-1 node that begins with k's
+// opener is entered in level 2 by the further rule, under outer/k/00.../D/00, inside the
+// directory D of level 2. `chainPaths` holds outer/k, outer/k/00, ... and the path of D.
+ChainTree MakeLongChainTree(int32_t depth, int32_t before, int32_t inD);
+
 }  // namespace format_trees
