@@ -765,6 +765,11 @@ class Runner {
       e->quickKey[0] = 0;
       more += LocalGet(id, Bytes(Encode(relative)), buffer, &length) ? " (found without quick)"
                                                                      : " (missed again)";
+      if (id != owner_) {
+        more += LocalGet(owner_, Bytes(Encode(full)), buffer, &length)
+                    ? "; the owner finds the whole path"
+                    : "; the owner misses the whole path too";
+      }
       Fail("LocalGet missed " + Show(full) + " through id " + std::to_string(id) + " scope " +
            std::to_string(e->scopeBlock) + ":" + std::to_string(e->scopePosition) + more);
       return false;
