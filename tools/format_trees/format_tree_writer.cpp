@@ -146,7 +146,10 @@ std::string Hex(const std::string& s) {
 std::string ShowPath(const Path& path) {
   std::string out = "[";
   for (size_t i = 0; i < path.size(); ++i) {
-    out += (i ? "," : "") + Hex(path[i]);
+    if (i > 0) {
+      out += ',';
+    }
+    out += Hex(path[i]);
   }
   return out + "]";
 }
