@@ -229,4 +229,33 @@ TEST_F(FormatTreeWriterTest, SeparatorsFollowTheProductsRules) {
   }
 }
 
+// Layouts the rules cannot make soundly are refused with the reason, never written: keys at
+// or above FF FF in a directory against the separator FF FF of a node that begins with its
+// closer, and keys out of order.
+TEST(FormatTreeWriterRefusals, UnsoundLayoutsAreRefused) {
+  const std::string big(400, 'v');
+  struct Refusal {
+    const char* name;
+    Entries entries;
+    const char* reason;
+  };
+  const Refusal refusals[] = {
+      {"FF FF 01 before a closer-first node",
+       Entries().Open("d").Data(std::string("\xff\xff\x01", 3), "1").Break().Close(),
+       "is below the last entry"},
+      {"a node beginning with FF FF before a closer-first node",
+       Entries().Open("d").Data("a", big).Break().Data(FF, "1").Break().Close(),
+       "have the same separator"},
+      {"keys out of order", Entries().Data("b", "1").Data("a", "2"), "does not follow"},
+      {"a directory left open", Entries().Open("d"), "not closed"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    format_trees::WrittenTree tree;
+    EXPECT_FALSE(format_trees::WriteFormatTree(r.entries, format_trees::WriterOptions{}, &tree));
+    EXPECT_NE(tree.error.find(r.reason), std::string::npos) << tree.error;
+    EXPECT_TRUE(tree.file.empty());
+  }
+}
+
 }  // namespace

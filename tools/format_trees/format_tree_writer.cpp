@@ -344,6 +344,21 @@ class LevelAbove {
                  " is not above " + ShowPath(below_->separators[x - 1]) + " of the node before";
         return false;
       }
+      // A search for the left node's last entry must not be led past it. Equal is sound (an
+      // exact match on a separator enters the node to its left, which reads on), and the
+      // rules make it: an index node that begins with the closer of D, whose left sibling ends
+      // with the separator FF FF in D of a child that begins with that closer too.
+      Path last;
+      if (x > 0 && LastEntryPath(x - 1, &last)) {
+        if (it->second < last) {
+          *error = "the separator " + ShowPath(it->second) + " of node " + std::to_string(x) +
+                   " is below the last entry " + ShowPath(last) + " of the node before";
+          return false;
+        }
+        if (it->second == last) {
+          ++stats_->equalToLeftLast;
+        }
+      }
     }
     return true;
   }
@@ -370,6 +385,28 @@ class LevelAbove {
       path.push_back(below_->items[p].key);
     }
     return path;
+  }
+
+  // The path of the last data entry or opener of node x, with the directories open there.
+  bool LastEntryPath(size_t x, Path* last) const {
+    Path open = Context(x);
+    bool any = false;
+    for (size_t i = below_->nodes[x].begin; i < below_->nodes[x].end; ++i) {
+      const LevelItem& e = below_->items[i];
+      if (e.kind == ItemKind::kCloser) {
+        if (!open.empty()) {
+          open.pop_back();
+        }
+        continue;
+      }
+      *last = open;
+      last->push_back(e.key);
+      any = true;
+      if (e.kind == ItemKind::kOpener) {
+        open.push_back(e.key);
+      }
+    }
+    return any;
   }
 
   bool ZeroChainCandidate(size_t x) const {

@@ -91,6 +91,8 @@ struct WriterStats {
   int32_t closerFirstNodes = 0;
   int32_t madeWay = 0;  // an older separator made way for a directory and was entered anew
   int32_t siblingMismatches = 0;  // the entry after the match named a node not the next one
+  // Separators equal to the last entry of the node to their left (see EnterAll).
+  int32_t equalToLeftLast = 0;
 };
 
 struct WrittenTree {

@@ -43,9 +43,12 @@ int RunChainTree(int argc, char** argv) {
   const format_trees::WriterStats& s = written.stats;
   std::printf(
       "%d blocks, root level %d, fills %d/%d, further rule %d (ordinary %d, entered anew %d, "
-      "opener or closer after the match %d), made way %d, closer-first nodes %d\n",
+      "opener or closer after the match %d, naming no right sibling %d), made way %d, equal to the "
+      "left node's last entry %d, "
+      "closer-first nodes %d\n",
       s.blocks, s.levels, tree.options.fills[0], tree.options.fills[1], s.zeroChainsEntered,
-      s.zeroChainsOrdinary, s.enteredAnew, s.openFollowers, s.madeWay, s.closerFirstNodes);
+      s.zeroChainsOrdinary, s.enteredAnew, s.openFollowers, s.siblingMismatches, s.madeWay,
+      s.equalToLeftLast, s.closerFirstNodes);
   return kExitOk;
 }
 
