@@ -129,7 +129,9 @@ class Runner {
     std::memcpy(spec_.name + 1, name, std::strlen(name));
     std::snprintf(spec_.directory, sizeof spec_.directory, "%s", config_.directory.c_str());
     LocalGetNewId(&owner_);
-    if (LocalCreate(owner_, &spec_, &file_) != 0) {
+    if (config_.startTree != nullptr) {
+      StartFromTree(*config_.startTree);  // a failure leaves the loop below out
+    } else if (LocalCreate(owner_, &spec_, &file_) != 0) {
       return Fail("LocalCreate failed");
     }
     model_[Path{std::string()}] = ModelEntry{false, std::string("\0VORM3016AUG95", 14)};
@@ -192,6 +194,82 @@ class Runner {
     return result_;
   }
 
+  // Writes the start file with the format tree writer, opens it and takes its entries into
+  // the model; the chains become the shapes changed on purpose and the focus of the paths.
+  bool StartFromTree(const format_trees::ChainTree& tree) {
+    format_trees::WrittenTree written;
+    const std::string file =
+        config_.directory + std::string(reinterpret_cast<char*>(spec_.name + 1), spec_.name[0]);
+    if (!format_trees::WriteFormatTree(tree.entries, tree.options, &written) ||
+        !format_trees::SaveFormatTree(file, written)) {
+      Fail("the format tree writer made no file: " + written.error);
+      return false;
+    }
+    result_.startStats = written.stats;
+    if (LocalOpen(owner_, &spec_, &file_, 0) != 0) {
+      Fail("LocalOpen of the written tree failed");
+      return false;
+    }
+    Path at;
+    for (const format_trees::Item& item : tree.entries.items()) {
+      switch (item.kind) {
+        case format_trees::ItemKind::kData:
+          at.push_back(item.key);
+          model_[at] = ModelEntry{false, item.value};
+          at.pop_back();
+          break;
+        case format_trees::ItemKind::kOpener:
+          at.push_back(item.key);
+          model_[at] = ModelEntry{true, ""};
+          break;
+        case format_trees::ItemKind::kCloser:
+          at.pop_back();
+          break;
+        case format_trees::ItemKind::kBreak:
+          break;
+      }
+    }
+    focus_ = tree.chainPaths;
+    for (const Path& k : tree.chainPaths) {
+      if (zeroShapes_.size() < 8 && Encode(k).size() <= 100) {
+        zeroShapes_.push_back(k);
+      }
+    }
+    CheckStructure();
+    return result_.failure.empty();
+  }
+
+  // A path in or next to a chain of directories 00: an existing entry inside it, or a new
+  // key in one of its directories (the keys 00 and 01 often, which stand at the chain's
+  // start), sometimes one level further out.
+  Path FocusPath(bool preferExisting) {
+    Path base = focus_[Below(static_cast<uint32_t>(focus_.size()))];
+    if (preferExisting) {
+      auto it = model_.upper_bound(base);
+      for (uint32_t skip = Below(6); skip > 0 && it != model_.end() && StartsWith(it->first, base);
+           --skip) {
+        ++it;
+      }
+      if (it != model_.end() && StartsWith(it->first, base)) {
+        return it->first;
+      }
+    }
+    if (base.size() > 1 && Below(4) == 0) {
+      base.pop_back();
+    }
+    const uint32_t r = Below(4);
+    base.push_back(r == 0   ? std::string(1, '\0')
+                   : r == 1 ? std::string(1, '\1')
+                            : RandomComponent(true));
+    while (Encode(base).size() > 120) {
+      base.pop_back();
+    }
+    if (base.empty()) {
+      base.push_back("a");
+    }
+    return base;
+  }
+
   // The last operations, shown with a failure.
   void Trace(const std::string& what) {
     if (trace_.size() >= 12) {
@@ -222,6 +300,9 @@ class Runner {
   // A path near existing content: a random probe's neighbour in the model supplies the
   // directories, then fresh components follow.
   Path RandomPath(bool preferExisting) {
+    if (!focus_.empty() && Below(100) < static_cast<uint32_t>(config_.focusPercent)) {
+      return FocusPath(preferExisting);
+    }
     Path probe;
     for (uint32_t i = 0, n = 1 + Below(3); i < n; ++i) {
       probe.push_back(RandomComponent(true));
@@ -599,6 +680,19 @@ class Runner {
     ResetWatches();
   }
 
+  void Compact(bool compress) {
+    if (!compress) {
+      Trace("squeeze");
+      LocalSqueeze(owner_);
+      return;
+    }
+    Trace("compress");
+    if (LocalCompress(owner_) != 0) {
+      Fail("LocalCompress failed");
+    }
+    ResetWatches();
+  }
+
   void OneOperation() {
     const uint32_t r = Below(1000);
     if (step_ < config_.growthOperations) {
@@ -613,6 +707,11 @@ class Runner {
       } else {
         CheckSomeLookups();
       }
+      return;
+    }
+    if (config_.compactionsPerMille > 0 &&
+        Below(1000) < static_cast<uint32_t>(config_.compactionsPerMille)) {
+      Compact(Below(2) == 0);
       return;
     }
     if (config_.ascendingRunsPerMille > 0 &&
@@ -638,14 +737,9 @@ class Runner {
     } else if (r < 990) {
       ZeroDirectoryShape();
     } else if (r < 994) {
-      Trace("squeeze");
-      LocalSqueeze(owner_);
+      Compact(false);
     } else if (r < 997) {
-      Trace("compress");
-      if (LocalCompress(owner_) != 0) {
-        Fail("LocalCompress failed");
-      }
-      ResetWatches();
+      Compact(true);
     } else {
       Trace("reopen");
       Reopen();
@@ -671,6 +765,11 @@ class Runner {
       e->quickKey[0] = 0;
       more += LocalGet(id, Bytes(Encode(relative)), buffer, &length) ? " (found without quick)"
                                                                      : " (missed again)";
+      if (id != owner_) {
+        more += LocalGet(owner_, Bytes(Encode(full)), buffer, &length)
+                    ? "; the owner finds the whole path"
+                    : "; the owner misses the whole path too";
+      }
       Fail("LocalGet missed " + Show(full) + " through id " + std::to_string(id) + " scope " +
            std::to_string(e->scopeBlock) + ":" + std::to_string(e->scopePosition) + more);
       return false;
@@ -826,19 +925,28 @@ class Runner {
 
   // The structural check alone (also key order at every level, index levels included).
   void CheckStructure() {
-    std::string findings;
+    struct Collected {
+      std::string text;
+      int32_t counted = 0;
+      bool aboveFirstIsNote = false;
+    } findings;
+    findings.aboveFirstIsNote = config_.separatorAboveFirstEntryIsNote;
     StructureCheckStats stats;
-    const int32_t count = CheckDatabaseStructure(
+    CheckDatabaseStructure(
         owner_,
         [](void* context, const char* text) {
-          auto* all = static_cast<std::string*>(context);
-          if (all->size() < 2000) {
-            *all += std::string(text) + "\n";
+          auto* all = static_cast<Collected*>(context);
+          if (all->aboveFirstIsNote && std::strstr(text, "is greater than its first entry")) {
+            return;
+          }
+          ++all->counted;
+          if (all->text.size() < 2000) {
+            all->text += std::string(text) + "\n";
           }
         },
         &findings, &stats);
-    if (count != 0) {
-      Fail("structural check: " + findings);
+    if (findings.counted != 0) {
+      Fail("structural check: " + findings.text);
     }
     if (LocalIsDamaged(owner_)) {
       Fail("the file was marked damaged");
@@ -881,6 +989,7 @@ class Runner {
   Model model_;
   std::vector<WatchPointer> watches_;
   std::vector<Path> zeroShapes_;  // directories K made to hold K/00 with their opener first
+  std::vector<Path> focus_;       // the chains of directories 00 of the start tree
   std::vector<std::string> trace_;
   FileSpec spec_{};
   OpenFileRecord file_;

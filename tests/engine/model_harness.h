@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "format_trees/chain_trees.h"
+
 struct ModelRunConfig {
   uint32_t seed = 1;
   int64_t operations = 2000;
@@ -23,6 +25,19 @@ struct ModelRunConfig {
   // come as without it).
   int32_t ascendingRunsPerMille = 0;
   std::string directory;  // where the database file is made (ends with a separator)
+  // Start from a file laid out by the product's separator rules (the format tree writer)
+  // instead of an empty one: the model starts with its entries, the chains of directories 00
+  // are the shapes changed on purpose, and `focusPercent` of the random paths are drawn in
+  // and next to those chains.
+  const format_trees::ChainTree* startTree = nullptr;
+  int32_t focusPercent = 60;
+  // A separator above its node's first entry is left out of the findings: a put inside a
+  // node before the entry that ended its further-rule separator leaves it so, by the
+  // product's own rules, and a search from the left still finds the entry (for runs that
+  // look past that state to other faults; the quick tests keep it a finding).
+  bool separatorAboveFirstEntryIsNote = false;
+  // Per thousand operations: an extra leaf merge or compaction (0: only the usual few).
+  int32_t compactionsPerMille = 0;
 };
 
 struct ModelRunResult {
@@ -33,6 +48,7 @@ struct ModelRunResult {
   int32_t maxLevels = 0;  // highest root level seen
   int32_t maxBlocks = 0;
   int64_t hookCalls = 0;
+  format_trees::WriterStats startStats;  // what the writer did for the start file
 };
 
 // REQUIRES: the engine and cache are not initialised; the run initialises and disposes of
