@@ -7,6 +7,9 @@
 // would collide with a directory K/00 that other separators may already have made in the
 // parent level. When that directory exists there, the path goes on inside it, through every
 // directory 00 the node opens, and ends with the smallest key inside the innermost one.
+// Other writers end it with the entry after the chain instead (its key, FF FF for a closer,
+// its key and 00 for an opener). Such paths are kept as they are; entering a right sibling
+// (EnterStaleLeftAnew) and deleting a directory (DeleteFound) allow for where they lie.
 //
 // A node that begins with a closer is entered just after the directory that closes there:
 // under that directory's key with the byte 00 appended, in the directory around it. That is
