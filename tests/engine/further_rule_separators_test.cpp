@@ -108,12 +108,13 @@ void Apply(const std::string& line, Expected* expected) {
   ASSERT_TRUE(ParseKeyPath(pathText, &path, &error)) << error;
   const Components at = ComponentsOf(path);
   RemoveTree(&expected->content, at);
+  if (verb == "delete") {
+    return;
+  }
+  // Storing makes the directories on the way.
   for (size_t depth = 1; depth < at.size(); ++depth) {
     expected->content[Components(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(depth))] =
         Item{true, {}};
-  }
-  if (verb == "delete") {
-    return;
   }
   if (verb == "mkdir") {
     expected->content[at] = Item{true, {}};
