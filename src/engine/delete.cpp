@@ -155,6 +155,32 @@ bool OpensInTheZeroChainOfTheFirstOpener(const Cursor* c) {
   return shape.end == c->start;
 }
 
+// For a cursor on an opener in an index level: the child of the first separator inside that
+// directory (0 when it holds none).
+bool FirstChildInside(const Cursor& at, int32_t* child) {
+  Cursor probe = at;
+  *child = 0;
+  int depth = 1;
+  for (uint32_t guard = 0; depth > 0 && guard < 4 * kBlockDataSize; ++guard) {
+    if (probe.end > probe.node->used && (probe.block == 1 || probe.node->next == 0)) {
+      return true;
+    }
+    if (!ReadEntry(&probe)) {
+      MarkDamaged(probe.file);
+      return false;
+    }
+    if (probe.kind == kKindOpener) {
+      ++depth;
+    } else if (probe.kind == kKindCloser) {
+      --depth;
+    } else {
+      *child = probe.child;
+      return true;
+    }
+  }
+  return true;
+}
+
 // Before a deletion with upkeep off removes positions from s on in the cursor's node: when s
 // is the innermost opener of the node's prefix and the node's first own entry is a closer,
 // that closer ends the directory being deleted, and the node's entry lies just after that
@@ -319,6 +345,12 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
   // they keep K.
   int32_t zeroRuleNodes[64];
   int zeroRule = 0;
+  // The node named first inside the directory at the level above. When the directory begins
+  // inside that node, after its first position, the node's separator ran inside the
+  // directory and went with it: the further rule as other writers apply it ends the path
+  // with the key of the entry after the chain of directories 00, and with that key and 00
+  // when that entry opens a directory, the one deleted here.
+  int32_t namedInside = 0;
   for (int round = 0;; ++round) {
     if (round > 63) {
       MarkDamaged(file);
@@ -327,8 +359,13 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
     if (c->node->level > 0 && c->kind == kKindData && c->child != 0) {
       matchedChildren[matched++] = c->child;
     }
-    if (OpensInTheZeroChainOfTheFirstOpener(c)) {
+    if (OpensInTheZeroChainOfTheFirstOpener(c) ||
+        (c->block == namedInside && c->start > c->node->first)) {
       zeroRuleNodes[zeroRule++] = c->block;
+    }
+    namedInside = 0;
+    if (c->node->level > 0 && c->kind == kKindOpener && !FirstChildInside(*c, &namedInside)) {
+      return false;
     }
     // a. Trim: the whole nodes between the two ends go at once, then both ends are cut.
     if (t.block != c->block) {

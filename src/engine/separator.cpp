@@ -7,6 +7,9 @@
 // would collide with a directory K/00 that other separators may already have made in the
 // parent level. When that directory exists there, the path goes on inside it, through every
 // directory 00 the node opens, and ends with the smallest key inside the innermost one.
+// Other writers end it with the entry after the chain instead (its key, FF FF for a closer,
+// its key and 00 for an opener). Such paths are kept as they are; entering a right sibling
+// (EnterStaleLeftAnew) and deleting a directory (DeleteFound) allow for where they lie.
 //
 // A node that begins with a closer is entered just after the directory that closes there:
 // under that directory's key with the byte 00 appended, in the directory around it. That is
@@ -346,6 +349,138 @@ bool BlockedBySeparator(OpenFileRecord* file, int16_t level, const uint8_t* path
          probe.kind == kKindData;
 }
 
+// Component by component, as entries are ordered: a path that begins the other sorts first,
+// as a directory's opener sorts before everything inside it.
+int ComparePaths(const uint8_t* a, const uint8_t* b) {
+  int32_t i = 1;
+  int32_t j = 1;
+  for (;;) {
+    const bool aEnds = i > a[0] || a[i] == 0;
+    const bool bEnds = j > b[0] || b[j] == 0;
+    if (aEnds || bEnds) {
+      return aEnds == bEnds ? 0 : (aEnds ? -1 : 1);
+    }
+    const int order = CompareKeys(a + i, b + j);
+    if (order != 0) {
+      return order;
+    }
+    i += a[i] + 1;
+    j += b[j] + 1;
+  }
+}
+
+// Where the content of node x begins, for a node whose first own entry is an opener: the
+// directories open at its first position and those its leading openers open, then the key of
+// the first data entry; when a closer comes first, the smallest key after the directory it
+// closes (that key and 00); when nothing but openers follow, the smallest key inside the
+// last (00). False when none can be formed, or the node begins otherwise.
+bool OpenerNodeContentPath(OpenFileRecord* file, int32_t x, uint8_t* path) {
+  Cursor probe = MakeCursor(file);
+  if (!EnterBlock(&probe, x, 1)) {
+    MarkDamaged(file);
+    return false;
+  }
+  probe.end = probe.node->first;
+  if (!ContextPath(&probe, path, 0)) {
+    MarkDamaged(file);
+    return false;
+  }
+  const BlockBuffer* node = WritableNode(file, x);
+  if (node == nullptr) {
+    return false;
+  }
+  const uint8_t* data = node->Data();
+  EntryShape shape{};
+  for (int32_t p = node->first; p <= node->used; p = shape.end) {
+    if (!DecodeEntry(data, node->used, p, &shape)) {
+      MarkDamaged(file);
+      return false;
+    }
+    if (p == node->first && shape.kind != kKindOpener) {
+      return false;
+    }
+    if (shape.kind == kKindCloser) {
+      int32_t last = 0;
+      for (int32_t at = 1; at <= path[0] && path[at] != 0; at += path[at] + 1) {
+        last = at;
+      }
+      if (last == 0 || path[last] >= kComponentMax || !FitsPath(path, 1)) {
+        return false;
+      }
+      path[last] = static_cast<uint8_t>(path[last] + 1);
+      path[last + path[last]] = 0x00;
+      path[0] = static_cast<uint8_t>(path[0] + 1);
+      return true;
+    }
+    if (!FitsPath(path, shape.keyLength + 1)) {
+      return false;
+    }
+    uint8_t key[64];
+    CopyEntryKey(data, shape, key);
+    AppendComponent(path, key);
+    if (shape.kind == kKindData) {
+      return true;
+    }
+  }
+  if (!FitsPath(path, 2)) {
+    return false;
+  }
+  AppendByte(path, 0);
+  return true;
+}
+
+// The child of the first separator at or after the place the cursor stands on in an index
+// level (0 when the level ends first).
+bool NextSeparatorChild(const Cursor& at, int32_t* child) {
+  Cursor probe = at;
+  probe.end = probe.start;
+  *child = 0;
+  for (uint32_t guard = 0; guard < 2 * kBlockDataSize; ++guard) {
+    if (probe.end > probe.node->used && (probe.block == 1 || probe.node->next == 0)) {
+      return true;
+    }
+    if (!ReadEntry(&probe)) {
+      MarkDamaged(probe.file);
+      return false;
+    }
+    if (probe.kind == kKindData) {
+      *child = probe.child;
+      return true;
+    }
+  }
+  return true;
+}
+
+// The further rule as some writers apply it ends a node's path with the key of the entry
+// after the chain of directories 00, not with the smallest key inside the innermost one. An
+// entry put in front of that key, past the node's first position, does not enter the node
+// anew, so its path then lies above its content (searches still reach that content from the
+// node to the left). The path of a new right sibling, taken from that content, can then fall
+// at or below the left sibling's entry. The left sibling is entered anew first, under the
+// engine's own rule, which stays below its content whatever is put into it, so that the two
+// entries stand in the order of their nodes. `cursor` and `found` are those of the search
+// for `path`, and are renewed when the left sibling was.
+bool EnterStaleLeftAnew(OpenFileRecord* file, int16_t level, int32_t left, uint8_t* path,
+                        Cursor* cursor, ComponentReader* reader, int* found) {
+  if (left == 0) {
+    return true;
+  }
+  int32_t named = 0;
+  if (!NextSeparatorChild(*cursor, &named)) {
+    return false;
+  }
+  uint8_t content[256];
+  if (named != left || !OpenerNodeContentPath(file, left, content) ||
+      ComparePaths(path, content) <= 0) {
+    return !IsDamaged(file);
+  }
+  if (!RemoveSeparator(file, left) || !InsertSeparator(file, left)) {
+    return false;
+  }
+  *found = SearchLevel(file, static_cast<int16_t>(level + 1), path, cursor, reader);
+  return !IsDamaged(file);
+}
+
 // Writes block b as the child of the separator the cursor stands on.
 bool SetChildAt(OpenFileRecord* file, const Cursor& cursor, int32_t b) {
   BlockBuffer* parent = WritableNode(file, cursor.block);
@@ -395,7 +530,7 @@ bool InsertSeparator(OpenFileRecord* file, int32_t x, FoldedInto* folded) {
   Cursor cursor;
   ComponentReader reader;
   int found = SearchLevel(file, static_cast<int16_t>(level + 1), path, &cursor, &reader);
-  if (IsDamaged(file)) {
+  if (IsDamaged(file) || !EnterStaleLeftAnew(file, level, left, path, &cursor, &reader, &found)) {
     return false;
   }
   // A directory of the path that is a separator (data) entry above: the older separator of
