@@ -20,6 +20,7 @@
 #include "shell/exit_status.h"
 #include "shell/headless_arguments.h"
 #include "shell/headless_paths.h"
+#include "shell/output_targets.h"
 #include "shell/report_run.h"
 #include "shell/solution_summary.h"
 #include "shell/startup.h"
@@ -46,15 +47,26 @@ void PrintWarning(void* context, const char* text) {
   std::fflush(stderr);
 }
 
-// Where the log went, when anything is in it, so a pipeline's output leads to it.
-void PrintLogLine(const char* requested) {
+// Where the log went, when anything is in it, so a pipeline's output leads to it; and what
+// became of a log that could not be kept, or of entries that could not be written into it.
+// The tool's description of its log is silent on both (no log and nothing said; entries
+// counted whether or not they reached the file): a build server's only trace of a damaged
+// reference is that log, so losing it is said, with the way to keep it elsewhere.
+void PrintLogLine() {
   const ErrorLogState& log = ErrorLog();
-  if (requested != nullptr && log.path[0] == 0) {
-    std::fprintf(stderr, "zuzararur: the error log cannot be made at \"%s\"; none was kept\n",
-                 requested);
+  if (log.problem[0] != 0) {
+    std::fprintf(stderr, "zuzararur: the error log cannot be made at \"%s\": %s; %s\n",
+                 log.problemPath, log.problem,
+                 log.userPath ? "none was kept"
+                              : "no log is kept for this run (--log FILE puts it elsewhere)");
   } else if (log.entryCount > 0 && log.path[0] != 0) {
     std::fprintf(stderr, "%d %s in the error log: %s\n", static_cast<int>(log.entryCount),
                  log.entryCount == 1 ? "entry" : "entries", log.path);
+  }
+  if (log.problem[0] == 0 && log.unwrittenCount > 0) {
+    std::fprintf(stderr, "zuzararur: %d %s could not be written to the error log %s\n",
+                 static_cast<int>(log.unwrittenCount),
+                 log.unwrittenCount == 1 ? "entry" : "entries", log.path);
   }
 }
 
@@ -92,7 +104,7 @@ int Run(const HeadlessArguments& arguments) {
   }
   DisposeApplication();
   if (!arguments.dryRun) {
-    PrintLogLine(arguments.logPath);  // a dry run keeps no log
+    PrintLogLine();  // a dry run keeps no log
   }
   return FinishReportRun(arguments, status);
 }
@@ -123,10 +135,13 @@ int RunHeadlessProgram(int32_t count, const char* const* arguments) {
       std::fprintf(stderr, "zuzararur: unknown flag or flag without its value: \"%s\"\n\n",
                    parsed.badFlag);
       PrintHeadlessUsage(stderr);
-      status = FinishReportRun(parsed, kExitStartFailed);
+      // Even the report of a command line it cannot use is written only to a file it may
+      // write.
+      status = CheckOutputTargets(parsed, stderr) ? FinishReportRun(parsed, kExitStartFailed)
+                                                  : kExitStartFailed;
       break;
     case HeadlessRequest::kRun:
-      status = Run(parsed);
+      status = CheckOutputTargets(parsed, stderr) ? Run(parsed) : kExitStartFailed;
       break;
   }
   delete[] paths;
