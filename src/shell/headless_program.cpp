@@ -23,6 +23,7 @@
 #include "shell/output_targets.h"
 #include "shell/report_run.h"
 #include "shell/solution_summary.h"
+#include "shell/standard_output.h"
 #include "shell/startup.h"
 #include "solution/solution_state.h"
 
@@ -91,20 +92,35 @@ int Run(const HeadlessArguments& arguments) {
                  "was started\n",
                  warnings, warnings == 1 ? "" : "s");
   }
-  const int status = arguments.dryRun ? DryRunStatus() : HeadlessExitStatus();
+  int status = arguments.dryRun ? DryRunStatus() : HeadlessExitStatus();
   const SolutionDescription& s = Solution();
+  std::string outputFailure;
   if (arguments.dryRun) {
     // The plan is printed at the end, with the report.
   } else if (!s.autoBuild && !s.startRefused) {
     // Without an unattended build the headless program has no wizard to hand over to: the
     // gathered description is its result.
     DescribeSolution(stdout);
+    if (!StandardOutputTook("the solution's description", nullptr, &outputFailure)) {
+      status = kExitBuildFailed;
+    }
   } else if (s.autoBuild && status == kExitBuilt) {
     PrintSolutionFolder();
+    // The folder was built and verified: it stays, and the message names it, since the
+    // path the caller waits for is lost.
+    const std::string kept =
+        std::string("the folder was built and is kept: ") + Solution().location.directory;
+    if (!StandardOutputTook("the solution folder's path", kept.c_str(), &outputFailure)) {
+      status = kExitBuildFailed;
+    }
   }
   DisposeApplication();
   if (!arguments.dryRun) {
     PrintLogLine();  // a dry run keeps no log
+  }
+  if (!outputFailure.empty()) {
+    std::fprintf(stderr, "%s\n", outputFailure.c_str());
+    NoteReportedOutputFailure(outputFailure);
   }
   return FinishReportRun(arguments, status);
 }
@@ -143,6 +159,13 @@ int RunHeadlessProgram(int32_t count, const char* const* arguments) {
     case HeadlessRequest::kRun:
       status = CheckOutputTargets(parsed, stderr) ? Run(parsed) : kExitStartFailed;
       break;
+  }
+  std::string outputFailure;
+  if ((parsed.request == HeadlessRequest::kHelp || parsed.request == HeadlessRequest::kVersion) &&
+      !StandardOutputTook(parsed.request == HeadlessRequest::kHelp ? "the usage" : "the version",
+                          nullptr, &outputFailure)) {
+    std::fprintf(stderr, "%s\n", outputFailure.c_str());
+    status = kExitBuildFailed;
   }
   delete[] paths;
   return status;
