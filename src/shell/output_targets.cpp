@@ -19,6 +19,13 @@ bool IsVersionEntry(const uint8_t* entry) {
   return entry[0] == 0x00 && std::memcmp(entry + 3, "VORM", 4) == 0;
 }
 
+// Something that exists and is neither a plain file nor a folder. (On Windows the devices have
+// no file identity, so NUL named twice counts as one file.)
+bool IsDeviceOrPipe(const char* path) {
+  FileIdentity identity;
+  return GetFileIdentity(path, &identity) && !IsPlainFile(path) && !OSIsDirectory(path);
+}
+
 struct Target {
   const char* flag;
   const char* path;
@@ -41,7 +48,10 @@ bool CheckTarget(const HeadlessArguments& arguments, const Target& target, const
       return false;
     }
   }
-  if (other.path != nullptr && NamesOneFile(target.path, other.path)) {
+  // Both flags may name one device or pipe (/dev/null, /dev/stderr): neither overwrites
+  // what the other wrote there. A plain file, or a name that would become one, they would.
+  if (other.path != nullptr && NamesOneFile(target.path, other.path) &&
+      !IsDeviceOrPipe(target.path)) {
     std::fprintf(errors,
                  "zuzararur: %s and %s name one file, \"%s\": each needs a file of its own; "
                  "nothing was started\n",

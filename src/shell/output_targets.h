@@ -3,7 +3,8 @@
 // written, not even the report), when it is
 // - one of the run's inputs (a database or the options file on the command line: the slip of
 //   taking --log for a switch, "--log Sales.qb5 Stock.qb5 opts.txt"),
-// - the other flag's target (the log and the report would overwrite each other),
+// - the other flag's target (the log and the report would overwrite each other), unless
+//   that is a device or a pipe, which neither overwrites,
 // - a folder,
 // - an existing database (by its header), an input or not: a log or report never overwrites
 //   a database.

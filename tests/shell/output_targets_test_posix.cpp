@@ -180,8 +180,8 @@ TEST_F(OutputTargets, TheLogIsWrittenThroughLinksAndIntoPipesAndDevices) {
     }
     device = "/dev/null";
   }
-  run = Run({"--log", device, "data/opts.txt"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  run = Run({"--log", device, "--report", device, "data/opts.txt"});
+  EXPECT_EQ(run.status, 0) << "both flags may name one device: " << run.err;
   EXPECT_EQ(fs::status(device).type(), fs::file_type::character);
 }
 
