@@ -53,10 +53,17 @@ void ClosePreparedHandle() {
 }
 
 // Why the log cannot be kept at `path`: remembered for the front end, which says it.
+// `from`, cut to what `to` holds.
+void CopyCut(char* to, size_t size, const char* from) {
+  const size_t length = strnlen(from, size - 1);
+  std::memcpy(to, from, length);
+  to[length] = 0;
+}
+
 void NoteProblem(const char* path, const char* reason) {
   ErrorLogState& log = ErrorLog();
-  std::snprintf(log.problemPath, sizeof log.problemPath, "%s", path);
-  std::snprintf(log.problem, sizeof log.problem, "%s", reason);
+  CopyCut(log.problemPath, sizeof log.problemPath, path);
+  CopyCut(log.problem, sizeof log.problem, reason);
 }
 
 void NoteProblemAt(const FileSpec* spec, const char* reason) {
