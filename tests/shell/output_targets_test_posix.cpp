@@ -224,6 +224,7 @@ TEST_F(OutputTargets, AUsualLogAnotherRunHoldsIsSaidToBeMissing) {
       nlohmann::json::parse(ReadWholeFile(Dir() / "r.json"), nullptr, false);
   ASSERT_FALSE(report.is_discarded());
   EXPECT_TRUE(report["log"]["path"].is_null());
-  ASSERT_TRUE(report["log"]["problem"].is_string()) << report["log"].dump();
+  ASSERT_TRUE(report["log"].contains("problem") && report["log"]["problem"].is_string())
+      << report["log"].dump();
   EXPECT_NE(report["log"]["problem"].get<std::string>().find("holds it open"), std::string::npos);
 }
