@@ -299,8 +299,8 @@ OSErr WriteLogEntry(const FileSpec* spec, const OSHandle* reference, const void*
   // Whether or not the writes succeed, something was meant for the log: the notice says so.
   ErrorLog().entriesWritten = 1;
   // Only an entry that is in the file counts as one: "3 entries in the error log" must be
-  // true of the file. An entry that could not be written is counted apart, so that it can be
-  // said rather than lost.
+  // true of the file (the log first made counted every entry meant for it). An entry that
+  // could not be written is counted apart, so that it can be said rather than lost.
   const OSErr result = WriteEntryParts(*reference, text, count);
   if (result == kNoErr) {
     ++ErrorLog().entryCount;

@@ -50,9 +50,9 @@ void PrintWarning(void* context, const char* text) {
 
 // Where the log went, when anything is in it, so a pipeline's output leads to it; and what
 // became of a log that could not be kept, or of entries that could not be written into it.
-// The tool's description of its log is silent on both (no log and nothing said; entries
-// counted whether or not they reached the file): a build server's only trace of a damaged
-// reference is that log, so losing it is said, with the way to keep it elsewhere.
+// Both depart from the log as it was first made, which kept no log without a word and
+// counted entries whether or not they reached the file: a build server's only trace of a
+// damaged reference is that log, so losing it is said, with the way to keep it elsewhere.
 void PrintLogLine() {
   const ErrorLogState& log = ErrorLog();
   if (log.problem[0] != 0) {
