@@ -16,5 +16,6 @@ void SetCancelSource(CancelSource source);
 void ArmCancelCheck();
 void DisarmCancelCheck();
 
-// The platform's answer; never waits.
+// The platform's answer. Natively it waits only after an Escape was read, for the rest of a
+// key's escape sequence (a tenth of a second for a byte that does not come).
 bool PlatformCancelRequested();

@@ -11,6 +11,16 @@
 // a failure. A log spec whose name is empty means the tool keeps no log for this run: every
 // operation then does nothing and returns 0. There is one log per process; start-up owns
 // its spec and reference (ErrorLog()) and every caller passes those two.
+//
+// Two things the log keeps that its callers would otherwise lose without a word: why no log
+// could be kept for the run (another run holding it, no folder that can be written), so that
+// a front end can say so and name a way out; and how many entries could not be written into
+// a log that was made, which are not counted as entries.
+//
+// A log at a path the user gave (SetErrorLogPath) is the user's file: it is opened and cut,
+// never deleted and made anew, so a symbolic link is written through and a device or a pipe
+// is written as it is (services/output_target.h). The usual "Error Log.txt" is the tool's own
+// and is made anew by every run.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +45,16 @@ struct ErrorLogState {
   // The full path of the log this run keeps, kept after the log is stopped (its spec is
   // emptied then); empty when no log is kept.
   char path[kPathBufferSize] = {};
+  // The log is a plain file that holds only what this run wrote, so it can be read back (not
+  // a device, a pipe or a standard stream).
+  uint8_t plainFile = 0;
+  // Entries whose writing failed; they are not in entryCount.
+  int32_t unwrittenCount = 0;
+  // Why the log asked for cannot be kept (empty when it can), and the path it was to have.
+  char problem[256] = {};
+  char problemPath[kPathBufferSize] = {};
+  // Whether the log asked for was the user's (--log), not the usual one.
+  uint8_t userPath = 0;
 };
 
 ErrorLogState& ErrorLog();

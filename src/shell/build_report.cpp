@@ -323,11 +323,20 @@ void TakeReportedOutputs(const char* folder) {
 
 void TakeReportedLog() {
   BuildReport& report = State().report;
-  const char* path = ErrorLog().path;
+  const ErrorLogState& log = ErrorLog();
+  if (log.problem[0] != 0) {
+    report.logProblem =
+        std::string("the error log cannot be made at \"") + log.problemPath + "\": " + log.problem;
+  }
+  report.logUnwritten = log.unwrittenCount;
+  const char* path = log.path;
   if (path[0] == 0) {
     return;
   }
   report.logPath = path;
+  if (!log.plainFile) {
+    return;
+  }
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) {
     return;

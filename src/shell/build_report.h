@@ -36,7 +36,7 @@ struct ReportedOptions {
   bool kioskMode = false;
   bool removeAccess = false;
   bool renameFiles = false;
-  std::string extensionMode;  // "keep", "add", "remove"
+  std::string extensionMode;            // "keep", "add", "remove"
   std::string customAbout, customHelp;  // the scripts' ids ("x..."), empty for none
   std::string scriptsMenu;
   bool autoBuild = false;
@@ -91,6 +91,9 @@ struct BuildReport {
   std::vector<std::string> warnings;
   std::optional<std::string> logPath;
   std::vector<ReportedLogEntry> logEntries;
+  // Why the log asked for could not be kept, and how many entries could not be written.
+  std::optional<std::string> logProblem;
+  int32_t logUnwritten = 0;
   std::string outcome;  // see ReportOutcome
   std::string message;
   int exitCode = 0;
@@ -119,7 +122,9 @@ void TakeReportedOptions();
 void TakeReportedInputs();
 // The solution folder's files after a build.
 void TakeReportedOutputs(const char* folder);
-// The error log's entries, read back from its file.
+// The error log's entries, read back from its file when it is a plain file of this run's
+// own (not a device, a pipe or a standard stream, which cannot be read back); why no log was
+// kept, and the entries that could not be written.
 void TakeReportedLog();
 // The outcome for an exit status: "built", "taken" (no unattended build), "build failed",
 // "start failed", "cancelled"; a dry run's: "would build", "opening check failed",

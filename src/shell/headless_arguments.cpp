@@ -99,6 +99,8 @@ void PrintHeadlessUsage(std::FILE* to) {
       "  --report FILE  write a JSON report of the run to FILE (also --report=FILE),\n"
       "                 on failure too: options, inputs and outputs with SHA-256,\n"
       "                 references and records changed, log entries, phases, result\n"
+      "                 Neither FILE may be an input of the run, the other's FILE,\n"
+      "                 a folder or a database: the start is refused\n"
       "  --dry-run      check everything a build checks first (Auto=1 not needed),\n"
       "                 then print the plan: the folder, the files' new names, the\n"
       "                 references and records; creates nothing and keeps no log.\n"

@@ -20,8 +20,10 @@
 #include "shell/exit_status.h"
 #include "shell/headless_arguments.h"
 #include "shell/headless_paths.h"
+#include "shell/output_targets.h"
 #include "shell/report_run.h"
 #include "shell/solution_summary.h"
+#include "shell/standard_output.h"
 #include "shell/startup.h"
 #include "solution/solution_state.h"
 
@@ -46,15 +48,26 @@ void PrintWarning(void* context, const char* text) {
   std::fflush(stderr);
 }
 
-// Where the log went, when anything is in it, so a pipeline's output leads to it.
-void PrintLogLine(const char* requested) {
+// Where the log went, when anything is in it, so a pipeline's output leads to it; and what
+// became of a log that could not be kept, or of entries that could not be written into it.
+// Both depart from the log as it was first made, which kept no log without a word and
+// counted entries whether or not they reached the file: a build server's only trace of a
+// damaged reference is that log, so losing it is said, with the way to keep it elsewhere.
+void PrintLogLine() {
   const ErrorLogState& log = ErrorLog();
-  if (requested != nullptr && log.path[0] == 0) {
-    std::fprintf(stderr, "zuzararur: the error log cannot be made at \"%s\"; none was kept\n",
-                 requested);
+  if (log.problem[0] != 0) {
+    std::fprintf(stderr, "zuzararur: the error log cannot be made at \"%s\": %s; %s\n",
+                 log.problemPath, log.problem,
+                 log.userPath ? "none was kept"
+                              : "no log is kept for this run (--log FILE puts it elsewhere)");
   } else if (log.entryCount > 0 && log.path[0] != 0) {
     std::fprintf(stderr, "%d %s in the error log: %s\n", static_cast<int>(log.entryCount),
                  log.entryCount == 1 ? "entry" : "entries", log.path);
+  }
+  if (log.problem[0] == 0 && log.unwrittenCount > 0) {
+    std::fprintf(stderr, "zuzararur: %d %s could not be written to the error log %s\n",
+                 static_cast<int>(log.unwrittenCount),
+                 log.unwrittenCount == 1 ? "entry" : "entries", log.path);
   }
 }
 
@@ -79,20 +92,35 @@ int Run(const HeadlessArguments& arguments) {
                  "was started\n",
                  warnings, warnings == 1 ? "" : "s");
   }
-  const int status = arguments.dryRun ? DryRunStatus() : HeadlessExitStatus();
+  int status = arguments.dryRun ? DryRunStatus() : HeadlessExitStatus();
   const SolutionDescription& s = Solution();
+  std::string outputFailure;
   if (arguments.dryRun) {
     // The plan is printed at the end, with the report.
   } else if (!s.autoBuild && !s.startRefused) {
     // Without an unattended build the headless program has no wizard to hand over to: the
     // gathered description is its result.
     DescribeSolution(stdout);
+    if (!StandardOutputTook("the solution's description", nullptr, &outputFailure)) {
+      status = kExitBuildFailed;
+    }
   } else if (s.autoBuild && status == kExitBuilt) {
     PrintSolutionFolder();
+    // The folder was built and verified: it stays, and the message names it, since the
+    // path the caller waits for is lost.
+    const std::string kept =
+        std::string("the folder was built and is kept: ") + Solution().location.directory;
+    if (!StandardOutputTook("the solution folder's path", kept.c_str(), &outputFailure)) {
+      status = kExitBuildFailed;
+    }
   }
   DisposeApplication();
   if (!arguments.dryRun) {
-    PrintLogLine(arguments.logPath);  // a dry run keeps no log
+    PrintLogLine();  // a dry run keeps no log
+  }
+  if (!outputFailure.empty()) {
+    std::fprintf(stderr, "%s\n", outputFailure.c_str());
+    NoteReportedOutputFailure(outputFailure);
   }
   return FinishReportRun(arguments, status);
 }
@@ -123,11 +151,21 @@ int RunHeadlessProgram(int32_t count, const char* const* arguments) {
       std::fprintf(stderr, "zuzararur: unknown flag or flag without its value: \"%s\"\n\n",
                    parsed.badFlag);
       PrintHeadlessUsage(stderr);
-      status = FinishReportRun(parsed, kExitStartFailed);
+      // Even the report of a command line it cannot use is written only to a file it may
+      // write.
+      status = CheckOutputTargets(parsed, stderr) ? FinishReportRun(parsed, kExitStartFailed)
+                                                  : kExitStartFailed;
       break;
     case HeadlessRequest::kRun:
-      status = Run(parsed);
+      status = CheckOutputTargets(parsed, stderr) ? Run(parsed) : kExitStartFailed;
       break;
+  }
+  std::string outputFailure;
+  if ((parsed.request == HeadlessRequest::kHelp || parsed.request == HeadlessRequest::kVersion) &&
+      !StandardOutputTook(parsed.request == HeadlessRequest::kHelp ? "the usage" : "the version",
+                          nullptr, &outputFailure)) {
+    std::fprintf(stderr, "%s\n", outputFailure.c_str());
+    status = kExitBuildFailed;
   }
   delete[] paths;
   return status;

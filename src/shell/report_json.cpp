@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/output_target.h"
 #include "shell/headless_program_name.h"
 
 #ifndef ZUZ_VERSION
@@ -135,7 +136,10 @@ std::string ReportJson(const BuildReport& report) {
   for (const ReportedLogEntry& e : report.logEntries) {
     entries.push_back({{"time", e.time}, {"text", e.text}});
   }
-  out["log"] = {{"path", Optional(report.logPath)}, {"entries", entries}};
+  out["log"] = {{"path", Optional(report.logPath)},
+                {"entries", entries},
+                {"problem", Optional(report.logProblem)},
+                {"unwritten", report.logUnwritten}};
   json messages = json::array();
   for (const ReportedMessage& m : report.messages) {
     messages.push_back({{"caption", m.caption}, {"text", m.text}});
@@ -154,10 +158,17 @@ std::string ReportJson(const BuildReport& report) {
 
 bool WriteReportJson(const BuildReport& report, const char* path) {
   const std::string text = ReportJson(report);
-  std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) {
+  // The report may go to standard output or error (/dev/stdout): what is buffered for them
+  // goes first.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // The user's file, opened and cut, never made anew: a link is written through, a pipe or a
+  // device gets the bytes as they are.
+  OutputTarget target;
+  if (OpenOutputTarget(path, &target) != 0) {
     return false;
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
+  const bool written =
+      OSWrite(target.handle, text.data(), static_cast<int32_t>(text.size()), -1) == kNoErr;
+  return OSClose(target.handle) == kNoErr && written;
 }

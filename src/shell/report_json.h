@@ -8,5 +8,6 @@
 #include "shell/build_report.h"
 
 std::string ReportJson(const BuildReport& report);
-// Writes the JSON to `path` (made anew); false when it cannot be written.
+// Writes the JSON to `path` (services/output_target.h: opened and cut, never made anew);
+// false when it cannot be written.
 bool WriteReportJson(const BuildReport& report, const char* path);

@@ -10,6 +10,7 @@
 #include "shell/dry_run.h"
 #include "shell/exit_status.h"
 #include "shell/report_json.h"
+#include "shell/standard_output.h"
 #include "solution/solution_state.h"
 
 namespace {
@@ -70,7 +71,16 @@ BuildReport* StartReport(const HeadlessArguments& arguments) {
   return report;
 }
 
+std::string& OutputFailure() {
+  static std::string text;
+  return text;
+}
+
 }  // namespace
+
+void NoteReportedOutputFailure(const std::string& text) {
+  OutputFailure() = text;
+}
 
 StartupChoices BeginReportRun(const HeadlessArguments& arguments) {
   StartupChoices choices;
@@ -99,12 +109,29 @@ int FinishReportRun(const HeadlessArguments& arguments, int status) {
                    });
   TakeReportedInputs();
   TakeReportedLog();
-  SetReportedResult(status, Solution().autoBuild != 0);
+  const bool outputFailed = !OutputFailure().empty();
+  // A build whose path could not be printed still built its folder: the outcome says so, the
+  // exit code and the message say that the run failed and why.
+  SetReportedResult(outputFailed && status == kExitBuildFailed ? kExitBuilt : status,
+                    Solution().autoBuild != 0);
+  if (outputFailed) {
+    report->exitCode = status;
+    report->message = OutputFailure();
+  }
   if (arguments.request == HeadlessRequest::kUnusable && arguments.badFlag != nullptr) {
     report->message = std::string("unknown flag or flag without its value: ") + arguments.badFlag;
   }
   if (arguments.dryRun && arguments.request == HeadlessRequest::kRun) {
     PrintDryRunPlan(stdout, *report, status);
+    std::string failure;
+    if (!StandardOutputTook("the dry run's plan", nullptr, &failure)) {
+      std::fprintf(stderr, "%s\n", failure.c_str());
+      if (status == kExitBuilt) {
+        status = kExitBuildFailed;
+      }
+      report->exitCode = status;
+      report->message = failure;
+    }
   }
   if (arguments.reportPath != nullptr && !WriteReportJson(*report, arguments.reportPath)) {
     std::fprintf(stderr, "zuzararur: the report cannot be written to \"%s\"\n",

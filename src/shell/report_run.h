@@ -3,6 +3,8 @@
 // written at the end.
 #pragma once
 
+#include <string>
+
 #include "shell/headless_arguments.h"
 #include "shell/startup.h"
 
@@ -15,3 +17,7 @@ StartupChoices BeginReportRun(const HeadlessArguments& arguments);
 // written is said on standard error and leaves the status alone, since each status says
 // what happened to the solution folder, and the folder is as the status says.
 int FinishReportRun(const HeadlessArguments& arguments, int status);
+// The run's result could not be written to standard output (standard_output.h): the report's
+// message is `text`, its outcome stays what the build did (the folder is kept) and its exit
+// code is the run's. A dry run's plan is checked by FinishReportRun itself.
+void NoteReportedOutputFailure(const std::string& text);

@@ -270,3 +270,65 @@ TEST(VersionResource, EachWindowsProgramCarriesTheProjectVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file id of `path`: the same file keeps it, a file made anew gets another.
+uint64_t FileIdOf(const fs::path& path) {
+  HANDLE file =
+      CreateFileW(path.wstring().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  BY_HANDLE_FILE_INFORMATION information = {};
+  const bool known = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &information);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+  }
+  return known
+             ? (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow
+             : 0;
+}
+
+}  // namespace
+
+// The files --log and --report name: a database, an input (in any case of its name), the
+// other flag's file or a folder refuses the start with nothing written; an existing file is
+// opened and cut, not made anew; the NUL device is written as it is.
+TEST_F(ConsoleProgram, RefusesLogAndReportTargetsThatWouldDestroyAFile) {
+  fs::create_directories(Dir() / "out");
+  const struct {
+    const char* arguments;
+    const char* reason;
+  } refused[] = {
+      {"--log Sales.qb5 Stock.qb5 Customers.qb5 ..\\options.txt", "is a database"},
+      {"--report ..\\options.txt ..\\options.txt", "names an input"},
+      {"--report STOCK.QB5 Stock.qb5 ..\\options.txt", "names an input"},
+      {"--log x.log --report X.LOG ..\\options.txt", "name one file"},
+      {"--log ..\\out ..\\options.txt", "is a folder"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.arguments);
+    const ConsoleRun run = Run(c.arguments);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.status, 2u) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Dir() / "data" / "x.log"));
+    EXPECT_FALSE(fs::exists(Dir() / "tool" / "Error Log.txt")) << "no log either";
+    EXPECT_TRUE(fs::is_empty(Dir() / "out"));
+  }
+  ExpectUserFilesUnchanged();
+
+  WriteWholeFile((Dir() / "data" / "old.log").string(), std::string(3000, '#'));
+  const uint64_t id = FileIdOf(Dir() / "data" / "old.log");
+  ConsoleRun run = Run("--log old.log ..\\options.txt");
+  EXPECT_EQ(run.status, 0u) << run.err;
+  const std::string log = ReadWholeFile(Dir() / "data" / "old.log");
+  EXPECT_EQ(log.find('#'), std::string::npos) << "the older bytes are cut";
+  EXPECT_NE(log.find("Error Log Stopped."), std::string::npos) << log;
+  EXPECT_EQ(FileIdOf(Dir() / "data" / "old.log"), id) << "the same file, not one made anew";
+
+  fs::remove_all(Dir() / "out");
+  fs::create_directories(Dir() / "out");
+  run = Run("--log NUL ..\\options.txt");
+  EXPECT_EQ(run.status, 0u) << run.err;
+  EXPECT_EQ(run.err.find("cannot be made"), std::string::npos) << run.err;
+}

@@ -54,3 +54,25 @@ TEST_F(ErrorLogPath, APathThatCannotBeMadeKeepsNoLogAndNamesNone) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(std::string(ErrorLog().path), ToolFolder() + "Error Log.txt");
 }
+
+// The user's file is opened and cut, not deleted and made anew; one that cannot be opened
+// says why.
+TEST_F(ErrorLogPath, AGivenFileIsCutInPlaceAndOneThatCannotBeOpenedSaysWhy) {
+  const std::string path = DataPath("ci.log");
+  WriteData("ci.log", std::string(3000, '#'));
+  SetErrorLogPath(path.c_str());
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(std::string(ErrorLog().problem), "");
+  EXPECT_EQ(ErrorLog().plainFile, 1);
+  Stop();
+  const std::string text = ReadWholeFile(path);
+  EXPECT_EQ(text.find('#'), std::string::npos) << "the older bytes are cut";
+  EXPECT_NE(text.find("Error Log Stopped."), std::string::npos) << text;
+
+  const std::string missing = DataPath("no-such-folder/ci.log");
+  SetErrorLogPath(missing.c_str());
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(std::string(ErrorLog().problemPath), missing);
+  EXPECT_NE(std::string(ErrorLog().problem), "");
+  EXPECT_EQ(ErrorLog().userPath, 1);
+}

@@ -165,3 +165,65 @@ TEST_F(ErrorLogFile, CountedMessagesCarryTheirLength) {
             "MSG 0000 Possible error found when processing file ");
   EXPECT_EQ(LoadCountedString(text, 9999), 0);
 }
+
+// Entries whose writing fails (a full disk, a log gone bad after it was made) are not counted
+// as entries, since the count tells what the file holds; they are counted apart, to be said.
+// The notice still asks to look, as something was meant for the log.
+TEST_F(ErrorLogFile, EntriesThatCannotBeWrittenAreNotCountedAsEntries) {
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(Log("WRN 0001 written"), kNoErr);
+  // A handle that refuses every write stands in for the log's own for a while.
+  FileSpec readOnly = ErrorLog().spec;
+  OSHandle refusing = kInvalidHandle;
+  ASSERT_EQ(OSOpen(&readOnly, &refusing, kOpenShared), kNoErr);
+  const OSHandle own = ErrorLog().reference;
+  ErrorLog().reference = refusing;
+  EXPECT_NE(Log("WRN 0005 lost"), kNoErr);
+  EXPECT_NE(Log("WRN 0006 lost too"), kNoErr);
+  ErrorLog().reference = own;
+  OSClose(refusing);
+  EXPECT_EQ(ErrorLog().entryCount, 1);
+  EXPECT_EQ(ErrorLog().unwrittenCount, 2);
+  EXPECT_EQ(StopLog(false), kNoErr);
+  EXPECT_EQ(ErrorLog().entryCount, 1) << "the stop line is no entry";
+  EXPECT_EQ(ErrorLog().unwrittenCount, 2);
+  EXPECT_EQ(Notices(), 1);
+  EXPECT_EQ(LogText(),
+            Entry("Error Log Started.") + Entry("WRN 0001 written") + Entry("Error Log Stopped."));
+}
+
+// When the usual log cannot be kept, the log says why and where, for the front end to say:
+// no folder can be written, or another run holds the log of its own open.
+TEST_F(ErrorLogFile, AUsualLogThatCannotBeKeptSaysWhy) {
+  ASSERT_TRUE(Start());
+  FileSpec held = ErrorLog().spec;
+  AppTest::Stop();
+  OSHandle holder = kInvalidHandle;
+  ASSERT_EQ(OSOpen(&held, &holder, kOpenReadWrite), kNoErr);  // as another run's build does
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(ErrorLog().spec.name[0], 0) << "the tool keeps no log";
+  EXPECT_EQ(std::string(ErrorLog().path), "");
+  EXPECT_EQ(std::string(ErrorLog().problemPath), ToolFolder() + "Error Log.txt");
+  EXPECT_NE(std::string(ErrorLog().problem).find("another program holds it open"),
+            std::string::npos)
+      << ErrorLog().problem;
+  EXPECT_EQ(ErrorLog().userPath, 0);
+  AppTest::Stop();
+  OSClose(holder);
+
+  WriteData("plain", "not a folder");
+#ifdef _WIN32
+  _putenv_s("LOCALAPPDATA", DataPath("plain").c_str());
+#else
+  setenv("XDG_STATE_HOME", DataPath("plain").c_str(), 1);
+#endif
+  SetProgramFolderForTesting((Dir() / "no such folder").string().c_str());
+  ASSERT_TRUE(Start());
+  EXPECT_NE(std::string(ErrorLog().problem).find("can be written"), std::string::npos)
+      << ErrorLog().problem;
+  AppTest::Stop();
+  // A log that could be kept has no problem.
+  SetProgramFolderForTesting(nullptr);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(std::string(ErrorLog().problem), "");
+}

@@ -1,0 +1,3 @@
+#include "shell/standard_output.h"
+
+void HoldClosedStandardStreams() {}
