@@ -48,17 +48,6 @@ const char* KnownFault(uint32_t tree) {
     case 10:  // step 12: mkdir [fb7f,dc,00 x7]
       return "a put before the key that ends a further-rule separator leaves the separator above "
              "the node's first entry, which the structural check still calls damage";
-    case 7:   // step 16: bigput [1bae..,13d3..,00 x9]
-    case 12:  // step 4: bigput [7664786866,9958..,00 x4]
-    case 45:  // step 0: put [ae,6669716c696c68,00 x4,01] (379 bytes)
-      return "a change inside a chain of directories 00 puts a key twice in an index node";
-    case 50:  // step 10: delete [5d,c0,00 x7,0d5e52d4]
-    case 54:  // step 1: delete [d6,6a6b746d6d,00 x4,6e6b786b]
-      return "a delete inside a chain of directories 00 leaves a leaf that no separator names";
-    case 61:  // step 163: put [ee,00,01]
-      return "a pointer to the directory ee/00 no longer finds ee/00/01, which the owner finds";
-    case 96:  // step 3: put [ab,ae,00 x9,02] (430 bytes)
-      return "a put inside a chain of directories 00 leaves a separator out of the sibling order";
     default:
       return nullptr;
   }

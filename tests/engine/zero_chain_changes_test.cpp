@@ -56,9 +56,6 @@ std::string Findings(EngineId id, int32_t* count) {
 class ZeroChainChangesTest : public EngineTest {};
 
 TEST_F(ZeroChainChangesTest, EveryNodeKeepsItsSeparator) {
-  GTEST_SKIP() << "a change to the directory that ends a further-rule separator (outer/k/00.../D) "
-                  "removes that separator with D in level 2: a node of level 1 that no "
-                  "separator names, and compaction refuses the file with 10001";
   for (const ChainChange& c : kChanges) {
     SCOPED_TRACE(c.name);
     const format_trees::ChainTree tree = format_trees::MakeLongChainTree(c.depth, 40, 300);
