@@ -7,12 +7,18 @@
 #include <cstring>
 
 #include "builder/folder_ops.h"
+#include "fslayer/fault_plan.h"
 #include "fslayer/file_specs.h"
 
-OSErr MakeFolder(const char* path) {
-  if (mkdir(path, 0777) == 0) {
+OSErr MakeFolder(const char* path, bool* taken) {
+  *taken = false;
+  int planned = 0;
+  if (FaultDue(FaultKind::kMakeFolder, &planned)) {
+    errno = planned;
+  } else if (mkdir(path, 0777) == 0) {
     return kNoErr;
   }
+  *taken = errno == EEXIST;
   switch (errno) {
     case ENOENT:
       return kErrDirNotFound;

@@ -4,13 +4,20 @@
 #include <cstring>
 
 #include "builder/folder_ops.h"
+#include "fslayer/fault_plan.h"
 #include "fslayer/file_specs.h"
 
-OSErr MakeFolder(const char* path) {
-  if (CreateDirectoryA(path, nullptr)) {
+OSErr MakeFolder(const char* path, bool* taken) {
+  *taken = false;
+  int planned = 0;
+  if (FaultDue(FaultKind::kMakeFolder, &planned)) {
+    SetLastError(static_cast<DWORD>(planned));
+  } else if (CreateDirectoryA(path, nullptr)) {
     return kNoErr;
   }
-  switch (GetLastError()) {
+  const DWORD error = GetLastError();
+  *taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+  switch (error) {
     case ERROR_PATH_NOT_FOUND:
       return kErrDirNotFound;
     case ERROR_ACCESS_DENIED:

@@ -47,13 +47,20 @@ OSErr MakeSolutionFolder() {
       // Longer numbers only make the path longer: none of the others fits either.
       return kErrBadName;
     }
-    result = MakeFolder(path);
+    bool taken = false;
+    result = MakeFolder(path, &taken);
     if (result == kNoErr) {
       const size_t length = std::strlen(path);
       path[length] = kPathSeparator;
       path[length + 1] = 0;
       std::memcpy(Solution().location.directory, path, length + 2);
       return kNoErr;
+    }
+    // Only a name that is taken moves the rule on to the next number: any other refusal (an
+    // input/output error, a full disk, a location that cannot be written) would meet every
+    // other name too, and the build would end in "1-" folders it was never asked for.
+    if (!taken) {
+      return result;
     }
   }
   return result;
