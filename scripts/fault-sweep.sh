@@ -14,7 +14,8 @@
 #
 # Every run must end in one of two ways, else the point is a failure:
 #   - a failed build or start: exit 1 or 2, no solution folder left (or standard error names
-#     what could not be removed), the cause on standard error and in the error log;
+#     what could not be removed), the cause on standard error and, for a build (exit 1), in
+#     the error log;
 #   - a built solution: exit 0 and a folder that is byte for byte the clean build's (so every
 #     copy passes vormtool check and the build's verification, and none is silently wrong).
 # In both, the inputs are byte-identical afterwards and no sanitizer spoke.
@@ -62,7 +63,22 @@ if [ "${1:-}" = "--point" ]; then
   else
     case $status in
       0)
-        if ! diff -r "$work/clean/out" "$point/out" >"$point/diff" 2>&1; then
+        # Compaction without memory for its maps moves nothing and says nothing: under an
+        # allocation that failed, a copy may be less compact than the clean build's, and then
+        # it must pass the structural check; everything else is the clean build's.
+        if [ "${plan%%:*}" = alloc ]; then
+          for db in "$point/out/Sales Solution Folder"/*.USR; do
+            if ! "$work/bin/vormtool" check "$db" >"$point/check" 2>&1; then
+              wrong="built, but $(basename "$db") fails vormtool check: $(head -c 200 "$point/check")"
+            fi
+          done
+          (cd "$work/clean/out" && find . -type f ! -name '*.USR' | sort) >"$point/others"
+          while IFS= read -r file; do
+            cmp -s "$work/clean/out/$file" "$point/out/$file" || wrong="built, but $file differs"
+          done <"$point/others"
+          [ "$(cd "$point/out" && find . | sort)" = "$(cd "$work/clean/out" && find . | sort)" ] ||
+            wrong="built, but not the clean build's files"
+        elif ! diff -r "$work/clean/out" "$point/out" >"$point/diff" 2>&1; then
           wrong="built, but not as the clean build: $(head -c 300 "$point/diff" | tr '\n' ' ')"
         fi
         ;;
@@ -72,7 +88,8 @@ if [ "${1:-}" = "--point" ]; then
           wrong="exit $status with a folder left unnamed: $(ls "$point/out" | head -3 | tr '\n' ' ')"
         elif [ ! -s "$point/stderr" ]; then
           wrong="exit $status without a word on standard error"
-        elif [ ! -s "$log" ]; then
+        elif [ "$status" = 1 ] && [ ! -s "$log" ]; then
+          # A start can fail before the error log is opened (no memory for the engine).
           wrong="exit $status without an error log"
         fi
         ;;
@@ -105,7 +122,7 @@ fi
 started=$SECONDS
 
 mkdir -p "$work/bin" "$work/points"
-cp "$bin/zuzararur-faults" "$work/bin/"
+cp "$bin/zuzararur-faults" "$bin/vormtool" "$work/bin/"
 "$bin/vormtool" sample "$work/data" >/dev/null
 (cd "$work/data" && sha256sum Sales.qb5 Stock.qb5 Customers.qb5 >"$work/inputs.sha256")
 cat >"$work/options.txt" <<OPTIONS
