@@ -3,14 +3,16 @@
 # design lock by the test-only program zuzararur-faults, once for every call of every kind
 # that a clean build makes (fslayer/fault_plan.h), with that call failing.
 #
-#   scripts/fault-sweep.sh [--step N] [--kinds "KIND..."] [--lasting] BIN_FOLDER
+#   scripts/fault-sweep.sh [--step N] [--kinds "KIND..."] [--lasting] [--known "KIND:N..."]
+#                          BIN_FOLDER
 #
 # BIN_FOLDER holds zuzararur-faults and vormtool (build/asan/bin: the sweep is meant for the
 # sanitizer build). --step N takes every Nth point of each kind (CI's quick pass; the last
 # point of a kind is always taken); the default 1 takes them all. --kinds limits the kinds
 # (default: every kind the clean build makes calls of). Writes fail with ENOSPC, everything
 # else with EIO; --lasting makes every call from the Nth on fail, not only the Nth.
-# JOBS=N points run at once (default: the processor count).
+# --known names points whose failure is known and tracked elsewhere: they are counted as
+# known, not as wrong. JOBS=N points run at once (default: the processor count).
 #
 # Every run must end in one of two ways, else the point is a failure:
 #   - a failed build or start: exit 1 or 2, no solution folder left (or standard error names
@@ -20,6 +22,9 @@
 #     copy passes vormtool check and the build's verification, and none is silently wrong).
 # In both, the inputs are byte-identical afterwards and no sanitizer spoke.
 #
+# Then the engine's sweep (tests/faults/engine_fault_sweep_test.cpp) at every point, when
+# BIN_FOLDER holds fault_tests.
+#
 # Prints one line per failed point, then "fault sweep: N points, N built, N failed cleanly,
 # N wrong" with the counts per kind; exit 0 only when nothing was wrong.
 set -euo pipefail
@@ -27,11 +32,13 @@ set -euo pipefail
 step=1
 kinds=""
 lasting=0
+known=""
 while [ $# -gt 1 ]; do
   case $1 in
     --step) step=$2; shift 2 ;;
     --kinds) kinds=$2; shift 2 ;;
     --lasting) lasting=1; shift ;;
+    --known) known=$2; shift 2 ;;
     --point) break ;;
     *) echo "fault-sweep: unknown flag $1" >&2; exit 2 ;;
   esac
@@ -96,7 +103,10 @@ if [ "${1:-}" = "--point" ]; then
       *) wrong="exit $status: $(tail -n 3 "$point/stderr" | tr '\n' ' ')" ;;
     esac
   fi
-  if [ -n "$wrong" ]; then
+  kindAndN=$(echo "$plan" | cut -d: -f1,2)
+  if [ -n "$wrong" ] && [[ " ${ZUZ_SWEEP_KNOWN:-} " == *" $kindAndN "* ]]; then
+    echo "KNOWN $plan $wrong"
+  elif [ -n "$wrong" ]; then
     echo "WRONG $plan $wrong"
     echo "$plan: $wrong" >"$point/wrong"
   else
@@ -182,18 +192,29 @@ for kind in $kinds; do
 done
 
 results="$work/results"
-xargs -P "$jobs" -I{} bash "$self" --point "$work" {} <"$plans" >"$results"
+ZUZ_SWEEP_KNOWN="$known" xargs -P "$jobs" -I{} bash "$self" --point "$work" {} <"$plans" >"$results"
 
 total=$(wc -l <"$results")
 built=$(grep -c '^OK .* 0$' "$results" || true)
 failedCleanly=$(grep -c '^OK .* [12]$' "$results" || true)
 wrongCount=$(grep -c '^WRONG ' "$results" || true)
-grep '^WRONG ' "$results" | sort -t: -k1,1 -k2,2n || true
+knownCount=$(grep -c '^KNOWN ' "$results" || true)
+grep -e '^WRONG ' -e '^KNOWN ' "$results" | sort -t: -k1,1 -k2,2n || true
 echo "calls of a clean build: $(awk '$1 != "fired" && $2 > 0 { printf "%s %s, ", $1, $2 }' "$clean/counts" | sed 's/, $//')"
 for kind in $kinds; do
   k_total=$(grep -c " $kind:" "$results" || true)
   k_wrong=$(grep -c "^WRONG $kind:" "$results" || true)
   echo "  $kind: $k_total points, $k_wrong wrong"
 done
-echo "fault sweep: $total points, $built built, $failedCleanly failed cleanly, $wrongCount wrong ($((SECONDS - started)) s)"
-[ "$wrongCount" -eq 0 ]
+# The engine's own sweep (tests/faults), every point, when the folder holds its tests.
+engineWrong=0
+if [ -x "$bin/fault_tests" ]; then
+  if ZUZ_FAULT_SWEEP_STEP=1 "$bin/fault_tests" --gtest_filter='*EngineFaultSweep*' >"$work/engine" 2>&1; then
+    grep ' points ' "$work/engine" | sed 's/^/engine /'
+  else
+    engineWrong=1
+    grep -e ' points ' -e 'Failure' -A3 "$work/engine" | head -40
+  fi
+fi
+echo "fault sweep: $total points, $built built, $failedCleanly failed cleanly, $knownCount known, $wrongCount wrong ($((SECONDS - started)) s)"
+[ "$wrongCount" -eq 0 ] && [ "$engineWrong" -eq 0 ]
