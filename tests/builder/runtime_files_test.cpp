@@ -68,7 +68,9 @@ TEST(RuntimeFiles, WritesTheStampedRuntimeIntoAFolder) {
   }
 }
 
-TEST(RuntimeFiles, AFileThatCannotBeCreatedEndsThePhaseOnlyWhereItShould) {
+// A file that cannot be created ends the phase, whatever its resource: nothing after it is
+// written.
+TEST(RuntimeFiles, AFileThatCannotBeCreatedEndsThePhase) {
   if (PayloadOf(1).empty()) {
     GTEST_SKIP() << "this build links no payloads";
   }
@@ -81,10 +83,11 @@ TEST(RuntimeFiles, AFileThatCannotBeCreatedEndsThePhaseOnlyWhereItShould) {
   setup.values = &values;
   setup.folderSpec = &spec;
   setup.files = StandardPayloadFileOps();
-  EXPECT_EQ(WriteRuntimeEngine(&setup), kNoErr);
-  EXPECT_EQ(folder.Read("Runtime Help.qhp"), PayloadOf(31));
+  EXPECT_NE(WriteRuntimeEngine(&setup), kNoErr);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("QBXSLT.DLL")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("Runtime Help.qhp")));
 
-  // Resource 14 ends the phase: nothing after it is written.
+  // Resource 14 too.
   RuntimeTestFolder second("blocked-core");
   std::filesystem::create_directory(second.Path("QBRNET.DLL"));
   spec = second.Spec();
