@@ -119,6 +119,8 @@ TEST_F(RenameFaults, APlaceholderThatCannotBeDeletedFailsTheRename) {
   EXPECT_TRUE(Has("Sales"));
 }
 
+#ifndef _WIN32
+// Natively a create opens the file and then truncates it (Windows makes it empty in one call).
 // A placeholder whose making fails at its truncation is not left behind half made.
 TEST_F(RenameFaults, APlaceholderThatCannotBeMadeLeavesNoFile) {
   {
@@ -134,6 +136,7 @@ TEST_F(RenameFaults, APlaceholderThatCannotBeMadeLeavesNoFile) {
   }
   EXPECT_FALSE(Has("New"));
 }
+#endif
 
 TEST_F(RenameFaults, AFailedRenameIsPutBackOrSaidWhenItCannotBe) {
   {
