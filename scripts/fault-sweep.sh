@@ -19,7 +19,8 @@
 #     what could not be removed), the cause on standard error and, for a build (exit 1), in
 #     the error log;
 #   - a built solution: exit 0 and a folder that is byte for byte the clean build's (so every
-#     copy passes vormtool check and the build's verification, and none is silently wrong).
+#     copy passes vormtool check and the build's verification, and none is silently wrong);
+#     never after a failed flush (only written copies are flushed).
 # In both, the inputs are byte-identical afterwards and no sanitizer spoke.
 #
 # Then the engine's sweep (tests/faults/engine_fault_sweep_test.cpp) at every point, when
@@ -73,7 +74,11 @@ if [ "${1:-}" = "--point" ]; then
         # Compaction without memory for its maps moves nothing and says nothing: under an
         # allocation that failed, a copy may be less compact than the clean build's, and then
         # it must pass the structural check; everything else is the clean build's.
-        if [ "${plan%%:*}" = alloc ]; then
+        if [ "${plan%%:*}" = flush ]; then
+          # Only written databases are flushed: a flush that failed may have lost blocks
+          # that a read through the platform's buffers still shows.
+          wrong="built, though a flush of a written copy failed"
+        elif [ "${plan%%:*}" = alloc ]; then
           for db in "$point/out/Sales Solution Folder"/*.USR; do
             if ! "$work/bin/vormtool" check "$db" >"$point/check" 2>&1; then
               wrong="built, but $(basename "$db") fails vormtool check: $(head -c 200 "$point/check")"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Direct cases of the test-only program zuzararur-faults (fault_plan.h): a solution folder
 # that cannot be made for another reason than a taken name stops the start with its cause, and
-# takes no "1-" name; a name that is taken still moves the rule on.
+# takes no "1-" name; a name that is taken still moves the rule on; a copy whose flush or
+# close fails at the end of its update fails the build, and its folder goes.
 # Usage: fault_program_cases.sh BIN_FOLDER (holding zuzararur-faults and vormtool).
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -47,6 +48,11 @@ done
 run "folder:0" "Sales Solution Folder"
 [ "$status" = 0 ] || fail "taken name: exit $status"
 [ -d "$work/out/1-Sales Solution Folder" ] || fail "taken name: no 1- folder: $(ls "$work/out")"
+
+# The one copy's update ends with its close, which flushes it: the first flush is the copy's.
+run "flush:1"
+[ "$status" = 1 ] || fail "flush:1: exit $status, not 1"
+[ -z "$(ls -A "$work/out")" ] || fail "flush:1: $(ls "$work/out") was left"
 
 [ "$failures" = 0 ] && echo "fault program cases: all passed"
 [ "$failures" = 0 ]
