@@ -96,7 +96,7 @@ if [ "${1:-}" = "--point" ]; then
         ;;
       1 | 2)
         if [ -n "$(ls -A "$point/out")" ] &&
-           ! grep -q -i -e "could not remove" -e "cannot remove" "$point/stderr"; then
+           ! grep -q -e "could not be removed: \"$point/out/" "$point/stderr"; then
           wrong="exit $status with a folder left unnamed: $(ls "$point/out" | head -3 | tr '\n' ' ')"
         elif [ ! -s "$point/stderr" ]; then
           wrong="exit $status without a word on standard error"

@@ -21,5 +21,7 @@ OSErr MakeSolutionFolder();
 // MakeSolutionFolder gives it; kErrCreateFailed when every name is taken. Whether the
 // location lets a folder be made is not known until one is.
 OSErr PlanSolutionFolder(char path[kPathBufferSize]);
-// Deletes the files in the folder that the spec's directory names, then the folder.
-void RemoveSolutionFolder(const FileSpec* folderSpec);
+// Deletes the files in the folder that the spec's directory names, then the folder. What
+// cannot be removed is said (string 75, as a caution and in the error log), naming the first
+// file left or the folder itself; false then.
+bool RemoveSolutionFolder(const FileSpec* folderSpec);

@@ -31,12 +31,17 @@ TEST_F(RuntimePassedOver, AFileThatCannotBeWrittenFailsTheBuild) {
   blockedPhase = entry->phase;
   Build().phaseObserver = BlockFileInItsPhase;
   ASSERT_EQ(RunBuild("Binding Key=908172\r\nExtension=USR\r\n"), kFinishFailed);
-  ASSERT_EQ(messages_.size(), 1u);
+  ASSERT_EQ(messages_.size(), 2u);
   const std::string text = messages_[0].text;
   EXPECT_NE(text.find("(Phase " + std::to_string(entry->phase) + ", error "), std::string::npos)
       << text;
+  // The folder put in the way is not the build's to remove, and so the solution folder stays:
+  // the second message says so, naming it.
+  EXPECT_EQ(std::string(messages_[1].text),
+            "The solution folder of the failed build could not be removed: \"" +
+                (SolutionFolder() / "").string() + "\" is left.");
 
-  // The build's own files are gone; the folder put in the way is not the build's to remove.
+  // The build's own files are gone.
   EXPECT_TRUE(fs::is_directory(blockedFile));
   size_t left = 0;
   for (const auto& item : fs::directory_iterator(SolutionFolder())) {
