@@ -12,6 +12,12 @@
 // and nothing of the plan is in them. Without a plan FaultDue costs one load and one branch
 // before a platform call.
 //
+// Every platform call that opens, makes, changes, moves or removes a file or folder, or moves
+// bytes, asks FaultDue first with its kind; the queries (a search, a length, a position) do
+// not. A new way of moving bytes (a ranged copy, a gathered write) asks with the kind it
+// stands in for, and a mapped read, should one come, is not used while a plan is set, since
+// the plan cannot fail it.
+//
 // Nothing in the tool sets a plan: tests call SetFaultPlan, and the test-only program
 // zuzararur-faults (tests/faults) reads one from its environment for whole-program sweeps.
 #pragma once
