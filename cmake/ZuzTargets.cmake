@@ -9,12 +9,6 @@ if(ZUZ_WERROR)
   list(APPEND ZUZ_WARNINGS -Werror)
 endif()
 
-# Source locations the programs keep (a damaged file's note of where the damage was found)
-# name the file from the project's root, so that no build's own folder is written into a
-# program or a payload.
-get_filename_component(ZUZ_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
-add_compile_options(-fmacro-prefix-map=${ZUZ_SOURCE_ROOT}/=)
-
 function(zuz_warnings target)
   target_compile_options(${target} PRIVATE ${ZUZ_WARNINGS})
 endfunction()
