@@ -58,6 +58,7 @@
 #define IDS_LOG_VERIFY_OPTIONS 72
 #define IDS_LOG_VERIFY_RUNTIME 73
 #define IDS_LOG_VERIFY_MISSING 74
+#define IDS_FOLDER_NOT_REMOVED 75
 
 // ---- Dialogs and their controls -------------------------------------------------------
 #define IDD_ERROR_LOG_NOTICE 207

@@ -21,10 +21,6 @@ namespace {
 
 // Each phase stays on screen at least this long, measured from its start.
 constexpr uint32_t kMinimumPhaseTime = 1000;
-// The phase of payloads 19 to 31: a failure other than a cancel reported from it is that of
-// resource 31, the only one there that ends the build, and it waits out the phase's minimum
-// time first.
-constexpr int16_t kLastRuntimePhase = 22;
 // The phase that re-reads every output before the build may report success.
 constexpr int16_t kVerifyPhase = 23;
 
@@ -66,10 +62,9 @@ OSErr RunRuntimePhase() {
   setup.setPhase = SetPhase;
   setup.setBuildProgress = SetBuildProgress;
   setup.cancelRequested = CancelRequested;
-  setup.logFileProblem = LogFileProblem;
   const OSErr result = WriteRuntimeEngine(&setup);
-  if (result != kNoErr && (Build().phase != kLastRuntimePhase || result == kErrCancelled)) {
-    return result;  // payloads 1 to 14, and a cancel, end the phase at once
+  if (result != kNoErr) {
+    return result;  // any payload that failed, and a cancel, end the phase at once
   }
   WaitForProgressDisplay(start, kMinimumPhaseTime);
   return result;

@@ -6,10 +6,14 @@
 
 #include "fslayer/result_codes.h"
 
-// 0, or why the folder could not be made: 10000 when something of that name exists (or for
-// any other refusal), -120 when the parent is missing, -45 when access is denied.
-OSErr MakeFolder(const char* path);
-// Deletes every file that "*" finds directly in the folder; subfolders are not entered.
-void DeleteFilesInFolder(const char* path);
-// Removes the folder when it is empty.
-void RemoveEmptyFolder(const char* path);
+// 0, or why the folder could not be made: -120 when the parent is missing, -45 when access
+// is denied, 10000 for any other refusal. *taken tells whether the refusal was that something
+// of that name exists already (false on success): only then may a caller try another name,
+// since an input/output error or a full disk would refuse every other name too.
+OSErr MakeFolder(const char* path, bool* taken);
+// Deletes every file that "*" finds directly in the folder; subfolders are not entered. False
+// when a file could not be deleted (or the folder not be read); `left` (kPathBufferSize + 256
+// bytes) then receives the path of the first file left.
+bool DeleteFilesInFolder(const char* path, char* left);
+// Removes the folder when it is empty; false when it is still there.
+bool RemoveEmptyFolder(const char* path);

@@ -7,12 +7,18 @@
 #include <cstring>
 
 #include "builder/folder_ops.h"
+#include "fslayer/fault_plan.h"
 #include "fslayer/file_specs.h"
 
-OSErr MakeFolder(const char* path) {
-  if (mkdir(path, 0777) == 0) {
+OSErr MakeFolder(const char* path, bool* taken) {
+  *taken = false;
+  int planned = 0;
+  if (FaultDue(FaultKind::kMakeFolder, &planned)) {
+    errno = planned;
+  } else if (mkdir(path, 0777) == 0) {
     return kNoErr;
   }
+  *taken = errno == EEXIST;
   switch (errno) {
     case ENOENT:
       return kErrDirNotFound;
@@ -25,11 +31,27 @@ OSErr MakeFolder(const char* path) {
   }
 }
 
-void DeleteFilesInFolder(const char* path) {
+namespace {
+
+// A deletion or removal the fault plan fails answers as the platform's would.
+bool DeletionRefused() {
+  int planned = 0;
+  if (!FaultDue(FaultKind::kDelete, &planned)) {
+    return false;
+  }
+  errno = planned;
+  return true;
+}
+
+}  // namespace
+
+bool DeleteFilesInFolder(const char* path, char* left) {
   DIR* folder = opendir(path);
   if (folder == nullptr) {
-    return;
+    std::snprintf(left, kPathBufferSize + 256, "%s", path);
+    return errno == ENOENT;
   }
+  bool all = true;
   char file[kPathBufferSize + 256];
   const size_t length = std::strlen(path);
   const bool separated = length > 0 && path[length - 1] == '/';
@@ -39,13 +61,16 @@ void DeleteFilesInFolder(const char* path) {
     }
     std::snprintf(file, sizeof file, "%s%s%s", path, separated ? "" : "/", entry->d_name);
     struct stat info;
-    if (lstat(file, &info) == 0 && !S_ISDIR(info.st_mode)) {
-      unlink(file);
+    if (lstat(file, &info) == 0 && !S_ISDIR(info.st_mode) &&
+        (DeletionRefused() || unlink(file) != 0) && all) {
+      std::memcpy(left, file, sizeof file);
+      all = false;
     }
   }
   closedir(folder);
+  return all;
 }
 
-void RemoveEmptyFolder(const char* path) {
-  rmdir(path);
+bool RemoveEmptyFolder(const char* path) {
+  return !DeletionRefused() && rmdir(path) == 0;
 }

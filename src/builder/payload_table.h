@@ -3,10 +3,11 @@
 //   1       the executable: solution name (Windows set) + ".EXE"; markers patched; phase 4
 //   2       the user library: "QB_" + typed extension + ".DLL"; markers patched; phase 5
 //   3..14   fixed names; phase resource + 3 (6..17)
-//   15..18  fixed names; phase resource + 3 (18..21); a failure is passed over
-//   19..30  fixed names; phase 22; a failure is passed over
+//   15..18  fixed names; phase resource + 3 (18..21)
+//   19..30  fixed names; phase 22
 //   31      a fixed name; phase 22
-// Resources 3 to 31 are copied byte for byte.
+// Resources 3 to 31 are copied byte for byte. A payload the tool has and cannot write ends the
+// build whatever its number (runtime_writer.h says why).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,6 @@ struct PayloadEntry {
   PayloadNaming naming;
   const char* fixedName;  // Windows character set; null unless kFixedName
   int16_t phase;
-  bool failureEndsBuild;
   bool patchMarkers;
 };
 

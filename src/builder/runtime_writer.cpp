@@ -115,12 +115,6 @@ OSErr StandardRemove(const FileSpec* spec) {
   return OSDelete(spec);
 }
 
-void LogPassedOver(const RuntimeWriterSetup* setup, const uint8_t* fileName) {
-  if (setup->logFileProblem != nullptr) {
-    setup->logFileProblem(fileName, IDS_LOG_RUNTIME_CORRUPT);
-  }
-}
-
 }  // namespace
 
 const PayloadFileOps* StandardPayloadFileOps() {
@@ -201,16 +195,9 @@ OSErr WriteRuntimeEngine(const RuntimeWriterSetup* setup) {
       setup->setPhase(entry->phase);
     }
     result = WritePayloadFile(setup, setup->folderSpec, resource);
-    if (result == kNoErr) {
-      continue;
-    }
-    // Decision: a cancel stops the build in every payload. The range whose failures are
-    // passed over would otherwise take an Escape or a SIGINT as a failed write and finish a
-    // solution the user asked to stop.
-    if (entry->failureEndsBuild || result == kErrCancelled) {
+    if (result != kNoErr) {
       return result;
     }
-    LogPassedOver(setup, setup->folderSpec->name);  // the name is now in the engine set
   }
   return kNoErr;  // resource 31, the last, was written
 }

@@ -10,9 +10,11 @@
 // payload is left as it is: there is no room for its value.
 //
 // A payload file whose write does not complete is deleted again, whatever its resource: a
-// truncated library beside the runtime would be loaded in place of the system's. A cancel
-// ends the phase for every resource; the other failures of resources 15 to 30 are logged
-// and passed over, so the runtime may lack those files but never holds a partial one.
+// truncated library beside the runtime would be loaded in place of the system's. Every
+// failure ends the phase, a cancel too, whatever the resource: a runtime without one of its
+// libraries (say after a passing input/output error or a disk that filled up) would be
+// handed to a customer as built, so resources 15 to 30 are not passed over as the other
+// resources never were.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +43,8 @@ struct PayloadFileOps {
 const PayloadFileOps* StandardPayloadFileOps();
 
 // What the build driver hands the writer. `values`, `folderSpec` and `files` are required.
-// Null hooks: no phase, no progress, never cancelled, payloads from FindPayloadBytes, nothing
-// logged. `setPhase` receives the build's phase number (4 to 22) before each file is written;
-// `logFileProblem` is given the name (counted, engine character set) of a file that was
-// passed over and the number of the string that says why.
+// Null hooks: no phase, no progress, never cancelled, payloads from FindPayloadBytes.
+// `setPhase` receives the build's phase number (4 to 22) before each file is written.
 struct RuntimeWriterSetup {
   const RuntimeStampValues* values = nullptr;
   FileSpec* folderSpec = nullptr;  // directory: the solution folder; its name is overwritten
@@ -53,13 +53,11 @@ struct RuntimeWriterSetup {
   void (*setPhase)(int16_t phase) = nullptr;
   void (*setBuildProgress)(int16_t kind, int32_t step) = nullptr;
   bool (*cancelRequested)() = nullptr;
-  void (*logFileProblem)(const uint8_t* fileName, int32_t number) = nullptr;
 };
 
-// Writes resources 1 to 31 in order. A failure of resources 1 to 14 or 31, and a cancel of
-// any resource, ends the phase with its code; the other failures of 15 to 30 are logged
-// (string 45 with the file's name, then string 56) and passed over. 0 when resource 31 was
-// written.
+// Writes resources 1 to 31 in order. A failure or a cancel of any resource ends the phase
+// with its code, the file's name left in setup->folderSpec (engine character set). 0 when
+// resource 31 was written.
 OSErr WriteRuntimeEngine(const RuntimeWriterSetup* setup);
 
 // Creates the file named by `spec` (its name in the Windows character set; converted here)

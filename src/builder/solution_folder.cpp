@@ -6,8 +6,10 @@
 #include "builder/folder_ops.h"
 #include "fslayer/char_tables.h"
 #include "fslayer/file_ops.h"
+#include "log/error_log.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
+#include "services/user_message.h"
 #include "solution/file_list.h"
 #include "solution/solution_state.h"
 
@@ -47,13 +49,20 @@ OSErr MakeSolutionFolder() {
       // Longer numbers only make the path longer: none of the others fits either.
       return kErrBadName;
     }
-    result = MakeFolder(path);
+    bool taken = false;
+    result = MakeFolder(path, &taken);
     if (result == kNoErr) {
       const size_t length = std::strlen(path);
       path[length] = kPathSeparator;
       path[length + 1] = 0;
       std::memcpy(Solution().location.directory, path, length + 2);
       return kNoErr;
+    }
+    // Only a name that is taken moves the rule on to the next number: any other refusal (an
+    // input/output error, a full disk, a location that cannot be written) would meet every
+    // other name too, and the build would end in "1-" folders it was never asked for.
+    if (!taken) {
+      return result;
     }
   }
   return result;
@@ -73,13 +82,29 @@ OSErr PlanSolutionFolder(char path[kPathBufferSize]) {
   return kErrCreateFailed;
 }
 
-void RemoveSolutionFolder(const FileSpec* folderSpec) {
+bool RemoveSolutionFolder(const FileSpec* folderSpec) {
   // The files are deleted by their full paths rather than after making the folder the
   // current directory: the outcome is the same, and the process's current directory, which
   // relative paths elsewhere depend on, never changes.
   if (folderSpec->directory[0] == 0) {
-    return;
+    return true;
   }
-  DeleteFilesInFolder(folderSpec->directory);
-  RemoveEmptyFolder(folderSpec->directory);
+  char left[kPathBufferSize + 256] = "";
+  if (DeleteFilesInFolder(folderSpec->directory, left) &&
+      RemoveEmptyFolder(folderSpec->directory)) {
+    return true;
+  }
+  // A folder that keeps no file of the build's but will not go (a folder of someone else's
+  // inside it, a removal refused) is named itself.
+  if (std::strncmp(left, folderSpec->directory, sizeof folderSpec->directory) == 0 ||
+      std::strlen(left) == 0) {
+    std::snprintf(left, sizeof left, "%s", folderSpec->directory);
+  }
+  const char* values[] = {left};
+  char text[640];
+  const int32_t length = FormatResourceString(IDS_FOLDER_NOT_REMOVED, text, sizeof text, values, 1);
+  ShowCautionMessage(nullptr, text);
+  ErrorLogState& log = ErrorLog();
+  WriteLogEntry(&log.spec, &log.reference, text, length);
+  return false;
 }

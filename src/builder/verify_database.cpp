@@ -1,5 +1,6 @@
 // The database half of the verification phase: one output of the solution folder, opened
 // read-only, is checked for its structure, its options record and its file references.
+#include <cstdio>
 #include <cstring>
 
 #include "builder/big_value_io.h"
@@ -78,6 +79,14 @@ OSErr VerifyStructure(EngineId db, const uint8_t* outputName) {
   const int32_t findings = CheckDatabaseStructure(db, KeepFirstFinding, first, nullptr);
   if (findings == 0 && !LocalIsDamaged(db)) {
     return kNoErr;
+  }
+  const OpenFileRecord* file = LocalGetFilePtr(db);
+  if (first[0] == 0 && file != nullptr && file->damagedAt != nullptr) {
+    // No finding of the check's own: the line names where the engine refused the file.
+    char where[160];
+    std::snprintf(where, sizeof where, "the engine found it damaged (%s:%u)", file->damagedAt,
+                  static_cast<unsigned>(file->damagedLine));
+    OSSetStr(first, where);
   }
   LogFinding(outputName, IDS_LOG_VERIFY_DAMAGED, first);
   return kErrDamaged;

@@ -69,12 +69,9 @@ OSErr VerifyRuntimeFiles(const RuntimeStampValues* values) {
     PayloadOutputName(values, entry, spec.name);
     OSToEngineChars(spec.name + 1, spec.name + 1, spec.name[0]);
     OSHandle file = kInvalidHandle;
-    if (OSOpen(&spec, &file, kOpenReadOnly) != kNoErr) {
-      // Payloads whose failure the writer passes over are removed and logged by it.
-      if (!entry->failureEndsBuild) {
-        continue;
-      }
-    } else {
+    // Every payload was written (the writer ends the build on any failure): a file that
+    // cannot be opened now is missing from the runtime.
+    if (OSOpen(&spec, &file, kOpenReadOnly) == kNoErr) {
       const bool sound = FileHoldsPayload(values, resource, file);
       OSClose(file);
       if (sound) {

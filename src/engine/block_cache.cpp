@@ -490,11 +490,15 @@ void SetBlockLimitFromLength(OpenFileRecord* file, uint32_t bytes) {
   file->grownLimit = file->blockLimit;
 }
 
-void TrimGrownLength(OpenFileRecord* file) {
-  if (file->grownLimit > file->blockLimit &&
-      OSSetEOF(file->handle, (file->blockLimit + 2) * kBlockSize) == kNoErr) {
-    file->grownLimit = file->blockLimit;
+bool TrimGrownLength(OpenFileRecord* file) {
+  if (file->grownLimit <= file->blockLimit) {
+    return true;
   }
+  if (OSSetEOF(file->handle, (file->blockLimit + 2) * kBlockSize) != kNoErr) {
+    return false;
+  }
+  file->grownLimit = file->blockLimit;
+  return true;
 }
 
 OSErr SetFileLength(OpenFileRecord* file, uint32_t bytes) {

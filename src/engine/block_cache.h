@@ -93,8 +93,22 @@ OSErr SetFileLength(OpenFileRecord* file, uint32_t bytes);
 void SetBlockLimitFromLength(OpenFileRecord* file, uint32_t bytes);
 // Cuts what NewBlock grew ahead, so that the file on disk is (blockLimit + 2) * 1024 bytes
 // again, as if it had been extended one block at a time. Every flush and close comes here;
-// a cut that fails leaves the file longer until a later flush or the close cuts it.
-void TrimGrownLength(OpenFileRecord* file);
+// a cut that fails leaves the file longer until a later flush or the close cuts it. False
+// when the file is still longer than its blocks.
+bool TrimGrownLength(OpenFileRecord* file);
+// The cut of the close (LocalClose, DisposeVORM): nothing comes after it to make a failed cut
+// good, and the unused blocks it leaves would read as blocks neither used nor free, so a cut
+// that fails is told as a failed block write (10199) and marks the file damaged.
+void TrimGrownLengthAtClose(OpenFileRecord* file);
+// Forces the file's written blocks to the medium (OSFlushFile). A flush the platform refuses
+// may have lost blocks that the cache already counts as written, so it is told to the failure
+// hook as a failed block write is (10199) and the file is marked damaged: the copy cannot be
+// trusted, whatever a read through the platform's buffers still shows. False then.
+bool FlushToMedium(OpenFileRecord* file);
+// Closes the file's handle (OSClose) and sets it to kInvalidHandle. A close that fails on a
+// file that was written is taken as a flush that failed (the platform may write back at the
+// close); on a read-only file it loses nothing. False when it failed.
+bool CloseFileHandle(OpenFileRecord* file);
 
 // For tests and diagnostics.
 int CacheBufferCount();

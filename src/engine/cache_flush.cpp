@@ -2,6 +2,7 @@
 // writes one block per call once a burst of changes has settled (5 seconds after the last
 // change), grown large (64 dirty blocks) or gone on long (15 seconds into a busy period).
 #include "engine/cache_state.h"
+#include "engine/engine_failure.h"
 #include "engine/id_table.h"
 
 namespace {
@@ -19,6 +20,35 @@ void MarkActivity() {
   c.lastChange = t;
 }
 
+bool FlushToMedium(OpenFileRecord* file) {
+  if (OSFlushFile(file->handle) == kNoErr) {
+    return true;
+  }
+  ReportFailure(file, kHookWriteFailed);
+  MarkDamaged(file);
+  return false;
+}
+
+void TrimGrownLengthAtClose(OpenFileRecord* file) {
+  if (!TrimGrownLength(file)) {
+    ReportFailure(file, kHookWriteFailed);
+    MarkDamaged(file);
+  }
+}
+
+bool CloseFileHandle(OpenFileRecord* file) {
+  const bool written = (file->flags & kFileReadOnly) == 0;
+  const bool closed = OSClose(file->handle) == kNoErr;
+  file->handle = kInvalidHandle;
+  if (!closed && written) {
+    ReportFailure(file, kHookWriteFailed);
+    MarkDamaged(file);
+  }
+  return closed;
+}
+
+// A flush that fails keeps the file's dirty flag: its blocks have not been shown to reach the
+// medium, and a later flush or the close tries again (the damaged mark stays either way).
 void LocalFlushFile(EngineId id) {
   IdEntry* entry = IdEntryOf(id);
   if (entry == nullptr || entry->state != kIdOwner || entry->file == nullptr) {
@@ -30,8 +60,9 @@ void LocalFlushFile(EngineId id) {
   }
   FlushFileBlocks(file);
   TrimGrownLength(file);
-  OSFlushFile(file->handle);
-  file->flags = static_cast<uint8_t>(file->flags & ~kFileDirty);
+  if (FlushToMedium(file)) {
+    file->flags = static_cast<uint8_t>(file->flags & ~kFileDirty);
+  }
 }
 
 void LocalFlushBuffers() {
@@ -44,8 +75,9 @@ void LocalFlushBuffers() {
     OpenFileRecord* file = entry->file;
     if ((file->flags & kFileDirty) != 0 && (file->flags & kFileReadOnly) == 0) {
       TrimGrownLength(file);
-      OSFlushFile(file->handle);
-      file->flags = static_cast<uint8_t>(file->flags & ~kFileDirty);
+      if (FlushToMedium(file)) {
+        file->flags = static_cast<uint8_t>(file->flags & ~kFileDirty);
+      }
     }
   }
 }

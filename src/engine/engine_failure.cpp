@@ -16,12 +16,29 @@ void ReportFailure(OpenFileRecord* file, int16_t code) {
   gFailureHook(file, code);
 }
 
-void MarkDamaged(OpenFileRecord* file) {
+namespace {
+
+// The file's name without its folders.
+const char* SourceFileName(const char* path) {
+  const char* name = path;
+  for (const char* c = path; *c != 0; ++c) {
+    if (*c == '/' || *c == '\\') {
+      name = c + 1;
+    }
+  }
+  return name;
+}
+
+}  // namespace
+
+void MarkDamaged(OpenFileRecord* file, std::source_location where) {
   if (file != nullptr && file->damaged) {
     return;  // the hook hears of a damaged file once
   }
   if (file != nullptr) {
     file->damaged = 1;
+    file->damagedAt = SourceFileName(where.file_name());
+    file->damagedLine = static_cast<uint32_t>(where.line());
   }
   ReportFailure(file, kErrDamaged);
 }

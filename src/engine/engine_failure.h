@@ -7,13 +7,17 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 
 #include "engine/vorm.h"
 
 // Calls the installed failure hook (or nothing) with the record and code.
 void ReportFailure(OpenFileRecord* file, int16_t code);
 // Marks the record damaged and tells the hook kErrDamaged the first time. `file` may be null.
-void MarkDamaged(OpenFileRecord* file);
+// The record keeps where the damage was first found (the caller's source file and line), so
+// that a check and the error log can say which test of the engine refused the file.
+void MarkDamaged(OpenFileRecord* file,
+                 std::source_location where = std::source_location::current());
 inline bool IsDamaged(const OpenFileRecord* file) {
   return file == nullptr || file->damaged;
 }

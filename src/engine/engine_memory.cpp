@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fslayer/fault_plan.h"
+
 // Decision: the C allocator serves both builds. The reserved size sits in front of the
 // address handed out (where a platform handle would be kept), padded to keep the block
 // aligned for any record; blocks never move, so resizing beyond the reservation fails.
@@ -11,6 +13,10 @@ constexpr size_t kPrefix = 16;
 }
 
 void* EngineAlloc(uint32_t size) {
+  int error = 0;
+  if (FaultDue(FaultKind::kAlloc, &error)) {
+    return nullptr;  // as the heap answers when it has no memory
+  }
   auto* raw = static_cast<uint8_t*>(std::calloc(1, kPrefix + size));
   if (raw == nullptr) {
     return nullptr;

@@ -206,14 +206,15 @@ void LocalClose(EngineId id) {
     const bool readOnly = (file->flags & kFileReadOnly) != 0;
     if (!readOnly) {
       FlushFileBlocks(file);
-      TrimGrownLength(file);
+      TrimGrownLengthAtClose(file);
     }
     DropFileBlocks(file);
+    // A failed flush or close marks the record damaged (FlushToMedium, CloseFileHandle), which
+    // the caller sees on the record after the close.
     if (!readOnly) {
-      OSFlushFile(file->handle);
+      FlushToMedium(file);
     }
-    OSClose(file->handle);
-    file->handle = kInvalidHandle;
+    CloseFileHandle(file);
     EngineId next = file->firstId;
     file->firstId = 0;
     for (int steps = 0; next != 0 && steps <= IdHighWaterMark(); ++steps) {

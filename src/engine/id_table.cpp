@@ -60,11 +60,10 @@ void DisposeVORM() {
     }
     OpenFileRecord* file = e.file;
     if ((file->flags & kFileReadOnly) == 0) {
-      TrimGrownLength(file);
-      OSFlushFile(file->handle);
+      TrimGrownLengthAtClose(file);
+      FlushToMedium(file);
     }
-    OSClose(file->handle);
-    file->handle = kInvalidHandle;
+    CloseFileHandle(file);
     // The records belong to callers and may not outlive this call; no cached block may keep
     // pointing at one.
     DropFileBlocks(file);

@@ -63,6 +63,10 @@ struct OpenFileRecord {
   uint8_t damaged = 0;      // 1 once the engine met structure it cannot follow
   uint32_t blockLimit = 0;  // blocks 1 .. blockLimit lie inside the file
   uint32_t grownLimit = 0;  // blocks the file holds on disk: blockLimit, or more between flushes
+  // Where the engine found the damage when `damaged` is 1: its source file's name (without
+  // folders) and line.
+  const char* damagedAt = nullptr;
+  uint32_t damagedLine = 0;
 };
 
 // Creates the id table of `tableSize` ids (at least 1; start-up asks for 200). False when

@@ -90,13 +90,16 @@ OSErr OSRename(const FileSpec* spec, const uint8_t* newName) {
   FileSpec moved = *spec;
   std::memcpy(moved.name, kRenameTemporaryName, sizeof kRenameTemporaryName);
   const OSErr result = OSRenameTo(&moved, newName);
-  if (placeholderMade) {
-    OSDelete(spec);
-  }
+  // The placeholder is the rename's own: one that cannot be deleted would stay in the folder
+  // as an empty file under the old name, and the rename back below would meet it.
+  const bool placeholderLeft = placeholderMade && OSDelete(spec) != kNoErr;
   if (result != kNoErr) {
-    OSRenameTo(&moved, spec->name);
+    // A file that cannot be put back is under the temporary name now, under neither of the
+    // names the caller knows: that is not the plain failure a caller can go on from.
+    const bool putBack = !placeholderLeft && OSRenameTo(&moved, spec->name) == kNoErr;
+    return putBack ? result : static_cast<OSErr>(kErrBusy);
   }
-  return result;
+  return placeholderLeft ? static_cast<OSErr>(kErrBusy) : static_cast<OSErr>(kNoErr);
 }
 
 OSErr OSGetFileSize(const FileSpec* spec, uint32_t* size) {

@@ -42,7 +42,11 @@ OSErr OSCreate(const FileSpec* spec, int16_t type);
 // A file that does not exist counts as deleted.
 OSErr OSDelete(const FileSpec* spec);
 // New name (counted, engine character set) in the same directory, through a fixed
-// temporary name, so that a rename to a name differing only in case fails cleanly.
+// temporary name, so that a rename to a name differing only in case fails cleanly. 14 when
+// the rename failed and the file is back under its old name; -54 when the folder is not as
+// the rename should leave it: the placeholder it made under the old name could not be
+// deleted (the file may then be under its new name), or a failed rename could not be put
+// back (the file is under the temporary name "-_X-_Q3-").
 OSErr OSRename(const FileSpec* spec, const uint8_t* newName);
 // The plain move behind OSRename.
 OSErr OSRenameTo(const FileSpec* spec, const uint8_t* newName);

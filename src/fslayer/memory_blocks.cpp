@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fslayer/fault_plan.h"
+
 struct MemBlock {
   void* bytes;
   uint32_t size;
@@ -20,9 +22,18 @@ size_t HeapSize(uint32_t size) {
   return size == 0 ? 1 : size;
 }
 
+// An allocation the fault plan fails answers as the heap does when it has no memory.
+bool AllocationRefused() {
+  int error = 0;
+  return FaultDue(FaultKind::kAlloc, &error);
+}
+
 }  // namespace
 
 MemHandle MemAlloc(uint32_t size) {
+  if (AllocationRefused()) {
+    return nullptr;
+  }
   void* bytes = std::calloc(HeapSize(size), 1);
   if (bytes == nullptr) {
     return nullptr;
@@ -40,7 +51,7 @@ bool MemResize(MemHandle block, uint32_t size) {
   if (block == nullptr || block->locks != 0) {
     return false;
   }
-  void* bytes = std::realloc(block->bytes, HeapSize(size));
+  void* bytes = AllocationRefused() ? nullptr : std::realloc(block->bytes, HeapSize(size));
   if (bytes == nullptr) {
     return false;
   }

@@ -2,6 +2,8 @@
 // (native_files_win32.cpp / native_files_posix.cpp, native_compare_*.cpp). The portable code
 // above holds every rule of the layer (result codes, name limits, shortcut candidates) and
 // asks these functions only what the platform alone can answer. Internal to the layer.
+// Every function here that opens, creates, deletes, moves, transfers, cuts, flushes or closes
+// asks the fault plan first (fault_plan.h), so that tests can fail it as the platform would.
 #pragma once
 
 #include <cstddef>

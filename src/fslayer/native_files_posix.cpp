@@ -22,9 +22,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fslayer/fault_plan.h"
 #include "fslayer/native.h"
 
 namespace {
+
+// A call the fault plan fails: errno is set as the platform would set it, so that what follows
+// classifies the error as it would a real one.
+bool Faulted(FaultKind kind) {
+  int error = 0;
+  if (!FaultDue(kind, &error)) {
+    return false;
+  }
+  errno = error;
+  return true;
+}
 
 int Descriptor(OSHandle handle) {
   return static_cast<int>(handle);
@@ -145,7 +157,8 @@ bool NativeCurrentDirectory(char* buffer, size_t size) {
 
 NativeError NativeOpenExisting(const char* path, uint8_t mode, OSHandle* handle) {
   const int access = mode == kOpenReadWrite ? O_RDWR : O_RDONLY;
-  const int fd = open(path, access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int fd =
+      Faulted(FaultKind::kOpen) ? -1 : open(path, access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     return ClassifyOpenError(errno);
   }
@@ -168,18 +181,37 @@ NativeError NativeOpenExisting(const char* path, uint8_t mode, OSHandle* handle)
 }
 
 bool NativeCreateEmpty(const char* path, bool /*temporary*/) {
-  // Truncation waits until the lock shows that no open of this layer holds the file.
-  const int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (Faulted(FaultKind::kCreate)) {
+    return false;
+  }
+  // A file this call brings into being is removed again when the rest fails, so that a failed
+  // create leaves no empty file behind (a rename's placeholder would otherwise stay in the
+  // folder under the name the file had).
+  constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  bool madeHere = true;
+  int fd = open(path, kFlags | O_CREAT | O_EXCL, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    madeHere = false;
+    fd = open(path, kFlags);
+  }
   if (fd < 0) {
     return false;
   }
+  // Truncation waits until the lock shows that no open of this layer holds the file.
   struct stat info;
   const bool made = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && NobodyHoldsOpen(fd) &&
-                    ftruncate(fd, 0) == 0;
-  return close(fd) == 0 && made;
+                    !Faulted(FaultKind::kSetLength) && ftruncate(fd, 0) == 0;
+  const bool closed = close(fd) == 0;
+  if (madeHere && !(made && closed)) {
+    unlink(path);
+  }
+  return made && closed;
 }
 
 bool NativeDeleteFile(const char* path) {
+  if (Faulted(FaultKind::kDelete)) {
+    return false;
+  }
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd >= 0) {
     const bool free = NobodyHoldsOpen(fd);
@@ -192,6 +224,9 @@ bool NativeDeleteFile(const char* path) {
 }
 
 bool NativeMoveFile(const char* from, const char* to) {
+  if (Faulted(FaultKind::kRename)) {
+    return false;
+  }
 #ifdef RENAME_NOREPLACE
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
     return true;
@@ -221,6 +256,9 @@ bool NativeSeek(OSHandle handle, int64_t offset, int method, int64_t* position) 
 bool NativeRead(OSHandle handle, void* buffer, int32_t count, int32_t* done) {
   auto* bytes = static_cast<char*>(buffer);
   *done = 0;
+  if (Faulted(FaultKind::kRead)) {
+    return false;
+  }
   while (*done < count) {
     const ssize_t got = read(Descriptor(handle), bytes + *done, static_cast<size_t>(count - *done));
     if (got < 0 && errno == EINTR) {
@@ -240,6 +278,9 @@ bool NativeRead(OSHandle handle, void* buffer, int32_t count, int32_t* done) {
 bool NativeWrite(OSHandle handle, const void* buffer, int32_t count, int32_t* done) {
   const auto* bytes = static_cast<const char*>(buffer);
   *done = 0;
+  if (Faulted(FaultKind::kWrite)) {
+    return false;
+  }
   while (*done < count) {
     const ssize_t put =
         write(Descriptor(handle), bytes + *done, static_cast<size_t>(count - *done));
@@ -271,6 +312,9 @@ NativeTransfer NativeReadAt(OSHandle handle, void* buffer, int32_t count, int64_
                             int32_t* done) {
   auto* bytes = static_cast<char*>(buffer);
   *done = 0;
+  if (Faulted(FaultKind::kRead)) {
+    return NativeTransfer::kFailed;
+  }
   do {
     const ssize_t got = pread(Descriptor(handle), bytes + *done, static_cast<size_t>(count - *done),
                               static_cast<off_t>(position + *done));
@@ -293,6 +337,9 @@ NativeTransfer NativeWriteAt(OSHandle handle, const void* buffer, int32_t count,
                              int32_t* done) {
   const auto* bytes = static_cast<const char*>(buffer);
   *done = 0;
+  if (Faulted(FaultKind::kWrite)) {
+    return NativeTransfer::kFailed;
+  }
   do {
     const ssize_t put =
         pwrite(Descriptor(handle), bytes + *done, static_cast<size_t>(count - *done),
@@ -322,16 +369,24 @@ bool NativeFileLength(OSHandle handle, uint64_t* length) {
 }
 
 bool NativeSetEndHere(OSHandle handle) {
+  if (Faulted(FaultKind::kSetLength)) {
+    return false;
+  }
   const off_t here = lseek(Descriptor(handle), 0, SEEK_CUR);
   return here >= 0 && ftruncate(Descriptor(handle), here) == 0;
 }
 
 bool NativeFlush(OSHandle handle) {
+  if (Faulted(FaultKind::kFlush)) {
+    return false;
+  }
   return fsync(Descriptor(handle)) == 0;
 }
 
 bool NativeClose(OSHandle handle) {
-  return close(Descriptor(handle)) == 0;
+  // A close that fails has still released the descriptor, as Linux's close does.
+  const bool closed = close(Descriptor(handle)) == 0;
+  return !Faulted(FaultKind::kClose) && closed;
 }
 
 DriveKind NativeDriveKind(const char* /*path*/) {

@@ -3,9 +3,21 @@
 
 #include <cstring>
 
+#include "fslayer/fault_plan.h"
 #include "fslayer/native.h"
 
 namespace {
+
+// A call the fault plan fails: the thread's last error is set as the system would set it, so
+// that what follows classifies the error as it would a real one.
+bool Faulted(FaultKind kind) {
+  int error = 0;
+  if (!FaultDue(kind, &error)) {
+    return false;
+  }
+  SetLastError(static_cast<DWORD>(error));
+  return true;
+}
 
 HANDLE Win32Handle(OSHandle handle) {
   return reinterpret_cast<HANDLE>(handle);
@@ -66,8 +78,10 @@ NativeError NativeOpenExisting(const char* path, uint8_t mode, OSHandle* handle)
   } else if (mode == kOpenShared) {
     share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   }
-  HANDLE file = CreateFileA(path, access, share, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr);
+  HANDLE file = Faulted(FaultKind::kOpen)
+                    ? INVALID_HANDLE_VALUE
+                    : CreateFileA(path, access, share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return ClassifyOpenError(GetLastError());
   }
@@ -76,6 +90,9 @@ NativeError NativeOpenExisting(const char* path, uint8_t mode, OSHandle* handle)
 }
 
 bool NativeCreateEmpty(const char* path, bool temporary) {
+  if (Faulted(FaultKind::kCreate)) {
+    return false;
+  }
   const DWORD attributes = temporary ? FILE_ATTRIBUTE_TEMPORARY : FILE_ATTRIBUTE_NORMAL;
   HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -86,11 +103,11 @@ bool NativeCreateEmpty(const char* path, bool temporary) {
 }
 
 bool NativeDeleteFile(const char* path) {
-  return DeleteFileA(path) != 0;
+  return !Faulted(FaultKind::kDelete) && DeleteFileA(path) != 0;
 }
 
 bool NativeMoveFile(const char* from, const char* to) {
-  return MoveFileA(from, to) != 0;
+  return !Faulted(FaultKind::kRename) && MoveFileA(from, to) != 0;
 }
 
 bool NativeSeek(OSHandle handle, int64_t offset, int method, int64_t* position) {
@@ -107,6 +124,10 @@ bool NativeSeek(OSHandle handle, int64_t offset, int method, int64_t* position) 
 
 bool NativeRead(OSHandle handle, void* buffer, int32_t count, int32_t* done) {
   DWORD moved = 0;
+  if (Faulted(FaultKind::kRead)) {
+    *done = 0;
+    return false;
+  }
   const BOOL ok = ReadFile(Win32Handle(handle), buffer, static_cast<DWORD>(count), &moved, nullptr);
   *done = static_cast<int32_t>(moved);
   return ok != 0;
@@ -114,6 +135,10 @@ bool NativeRead(OSHandle handle, void* buffer, int32_t count, int32_t* done) {
 
 bool NativeWrite(OSHandle handle, const void* buffer, int32_t count, int32_t* done) {
   DWORD moved = 0;
+  if (Faulted(FaultKind::kWrite)) {
+    *done = 0;
+    return false;
+  }
   const BOOL ok =
       WriteFile(Win32Handle(handle), buffer, static_cast<DWORD>(count), &moved, nullptr);
   *done = static_cast<int32_t>(moved);
@@ -156,6 +181,10 @@ NativeTransfer NativeReadAt(OSHandle handle, void* buffer, int32_t count, int64_
                             int32_t* done) {
   OVERLAPPED at = At(position);
   DWORD moved = 0;
+  if (Faulted(FaultKind::kRead)) {
+    *done = 0;
+    return Outcome(FALSE, 0);
+  }
   const BOOL ok = ReadFile(Win32Handle(handle), buffer, static_cast<DWORD>(count), &moved, &at);
   *done = static_cast<int32_t>(moved);
   return Outcome(ok, moved);
@@ -165,6 +194,10 @@ NativeTransfer NativeWriteAt(OSHandle handle, const void* buffer, int32_t count,
                              int32_t* done) {
   OVERLAPPED at = At(position);
   DWORD moved = 0;
+  if (Faulted(FaultKind::kWrite)) {
+    *done = 0;
+    return Outcome(FALSE, 0);
+  }
   const BOOL ok = WriteFile(Win32Handle(handle), buffer, static_cast<DWORD>(count), &moved, &at);
   *done = static_cast<int32_t>(moved);
   return Outcome(ok, moved);
@@ -180,15 +213,18 @@ bool NativeFileLength(OSHandle handle, uint64_t* length) {
 }
 
 bool NativeSetEndHere(OSHandle handle) {
-  return SetEndOfFile(Win32Handle(handle)) != 0;
+  return !Faulted(FaultKind::kSetLength) && SetEndOfFile(Win32Handle(handle)) != 0;
 }
 
 bool NativeFlush(OSHandle handle) {
-  return FlushFileBuffers(Win32Handle(handle)) != 0;
+  return !Faulted(FaultKind::kFlush) && FlushFileBuffers(Win32Handle(handle)) != 0;
 }
 
 bool NativeClose(OSHandle handle) {
-  return CloseHandle(Win32Handle(handle)) != 0;
+  // The handle is closed also when the plan fails the call, so that a failed close leaks
+  // nothing, as a close that fails on a device leaves the handle invalid all the same.
+  const bool closed = CloseHandle(Win32Handle(handle)) != 0;
+  return !Faulted(FaultKind::kClose) && closed;
 }
 
 DriveKind NativeDriveKind(const char* path) {

@@ -172,7 +172,15 @@ void TakeCommandLine(const CommandLine& commandLine) {
     LocalFreeId(intake.id);
   }
   s.fileCount = intake.taken;
-  ResizeFileList(intake.taken);
+  // Without memory for the renamed names beside the entries the list cannot be used: the
+  // options file would write names past the block's end.
+  if (ResizeFileList(intake.taken) != kNoErr) {
+    s.fileCount = 0;
+    char name[kPathBufferSize];
+    char path[kPathBufferSize];
+    PathAt(commandLine, 1, name, path);
+    Refuse(&intake, ArgumentText(commandLine, 1, path), RefusalForCode(kErrMemResize));
+  }
   SetPrimaryFile(0);
   if (intake.refused) {
     s.startRefused = 1;

@@ -84,6 +84,9 @@ int Run(const HeadlessArguments& arguments) {
     SetErrorLogPath(MakeFullPath(arguments.logPath, full) ? full : arguments.logPath);
   }
   if (!InitApplication(nullptr, commandLine, BeginReportRun(arguments))) {
+    // The layers that did not start are the engine, its cache and the file list: all they
+    // ask for is memory.
+    std::fprintf(stderr, "zuzararur: the program could not start: not enough memory\n");
     return FinishReportRun(arguments, kExitStartFailed);
   }
   if (arguments.strict && warnings > 0) {

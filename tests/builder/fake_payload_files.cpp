@@ -54,11 +54,6 @@ OSErr FakeRemove(const FileSpec* spec) {
   return kNoErr;
 }
 
-void FakeLog(const uint8_t* fileName, int32_t number) {
-  world->logged.push_back(std::string(reinterpret_cast<const char*>(fileName + 1), fileName[0]) +
-                          "|" + std::to_string(number));
-}
-
 bool FakeFindPayload(int16_t resource, PayloadBytes* payload) {
   auto found = world->payloads.find(resource);
   if (found == world->payloads.end()) {
@@ -100,6 +95,5 @@ RuntimeWriterSetup FakeWriterSetup(const RuntimeStampValues* values, FileSpec* f
   setup.setPhase = FakeSetPhase;
   setup.setBuildProgress = FakeProgress;
   setup.cancelRequested = FakeCancel;
-  setup.logFileProblem = FakeLog;
   return setup;
 }

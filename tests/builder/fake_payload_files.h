@@ -22,7 +22,6 @@ struct FakePayloadWorld {
   int writes = 0;
   int32_t largestWrite = 0;
   std::vector<std::string> removed;
-  std::vector<std::string> logged;  // "name|string number", as the writer logged them
 };
 
 // Installs `world` as the one the hooks below reach; tests create one per case.

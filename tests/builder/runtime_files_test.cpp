@@ -68,7 +68,9 @@ TEST(RuntimeFiles, WritesTheStampedRuntimeIntoAFolder) {
   }
 }
 
-TEST(RuntimeFiles, AFileThatCannotBeCreatedEndsThePhaseOnlyWhereItShould) {
+// A file that cannot be created ends the phase, whatever its resource: nothing after it is
+// written.
+TEST(RuntimeFiles, AFileThatCannotBeCreatedEndsThePhase) {
   if (PayloadOf(1).empty()) {
     GTEST_SKIP() << "this build links no payloads";
   }
@@ -81,10 +83,11 @@ TEST(RuntimeFiles, AFileThatCannotBeCreatedEndsThePhaseOnlyWhereItShould) {
   setup.values = &values;
   setup.folderSpec = &spec;
   setup.files = StandardPayloadFileOps();
-  EXPECT_EQ(WriteRuntimeEngine(&setup), kNoErr);
-  EXPECT_EQ(folder.Read("Runtime Help.qhp"), PayloadOf(31));
+  EXPECT_NE(WriteRuntimeEngine(&setup), kNoErr);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("QBXSLT.DLL")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("Runtime Help.qhp")));
 
-  // Resource 14 ends the phase: nothing after it is written.
+  // Resource 14 too.
   RuntimeTestFolder second("blocked-core");
   std::filesystem::create_directory(second.Path("QBRNET.DLL"));
   spec = second.Spec();
@@ -97,7 +100,6 @@ TEST(RuntimeFiles, AFileThatCannotBeCreatedEndsThePhaseOnlyWhereItShould) {
 // The file-size limit stands in for a disk that fills up while resource 15 is written: the
 // limit is set when its phase begins and lifted when the next one does.
 struct rlimit savedFileSizeLimit;
-std::vector<std::string> loggedProblems;
 
 void LimitFileSizeInPhase18(int16_t phase) {
   struct rlimit limit = savedFileSizeLimit;
@@ -107,12 +109,10 @@ void LimitFileSizeInPhase18(int16_t phase) {
   setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-void KeepLoggedProblem(const uint8_t* fileName, int32_t number) {
-  loggedProblems.push_back(std::string(reinterpret_cast<const char*>(fileName + 1), fileName[0]) +
-                           "|" + std::to_string(number));
-}
-
-TEST(RuntimeFiles, APayloadCutShortByAFailedWriteIsDeletedAndLogged) {
+// A library of the range the runtime once passed over (15 to 30) that a full disk cuts short
+// ends the phase with the write's -39, leaves no part of itself, and nothing after it is
+// written.
+TEST(RuntimeFiles, APayloadCutShortByAFailedWriteIsDeletedAndEndsThePhase) {
   if (PayloadOf(1).empty()) {
     GTEST_SKIP() << "this build links no payloads";
   }
@@ -125,21 +125,18 @@ TEST(RuntimeFiles, APayloadCutShortByAFailedWriteIsDeletedAndLogged) {
   setup.folderSpec = &spec;
   setup.files = StandardPayloadFileOps();
   setup.setPhase = LimitFileSizeInPhase18;
-  setup.logFileProblem = KeepLoggedProblem;
-  loggedProblems.clear();
   getrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
   std::signal(SIGXFSZ, SIG_IGN);
   const OSErr result = WriteRuntimeEngine(&setup);
   setrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
   std::signal(SIGXFSZ, SIG_DFL);
 
-  EXPECT_EQ(result, kNoErr);
+  EXPECT_EQ(result, kErrEndOfFile);
   EXPECT_FALSE(std::filesystem::exists(folder.Path("ZRTL70.DLL")));
-  EXPECT_EQ(loggedProblems, std::vector<std::string>{"ZRTL70.DLL|56"});
   for (int16_t n = 16; n <= kPayloadCount; ++n) {
     const std::string name = FindPayloadEntry(n)->fixedName;
     SCOPED_TRACE(name);
-    EXPECT_EQ(folder.Read(name), PayloadOf(n));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path(name)));
   }
 }
 #endif

@@ -259,28 +259,28 @@ std::string OutputNameOf(const RuntimeStampValues& values, int16_t resource) {
   return std::string(reinterpret_cast<char*>(name + 1), name[0]);
 }
 
-// Resources 1 to 14 and 31 end the phase with their code; 15 to 30 are logged and passed
-// over.
-TEST_F(RuntimeWriterTest, FailureRulesFollowTheResourceRange) {
+// A payload that cannot be created ends the phase with its code, whatever its number: the
+// resources 15 to 30 are not passed over (a runtime without one of its libraries would be
+// handed out as built), and nothing after the failing one is written.
+TEST_F(RuntimeWriterTest, AFailureOfAnyResourceEndsThePhase) {
   for (int failingNumber : {1, 2, 3, 14, 15, 18, 19, 30, 31}) {
     const auto failing = static_cast<int16_t>(failingNumber);
     SCOPED_TRACE(failing);
     world = FakePayloadWorld{};
     GiveEveryResourceAPayload();
     world.failCreateOf = OutputNameOf(values, failing);
-    const bool ends = failing <= 14 || failing == 31;
-    EXPECT_EQ(WriteAll(), ends ? kErrLocked : kNoErr);
-    EXPECT_EQ(world.files.size(), ends ? static_cast<size_t>(failing - 1) : 30u);
-    EXPECT_EQ(world.phases.back(), ends ? FindPayloadEntry(failing)->phase : 22);
-    const std::vector<std::string> passedOver = {world.failCreateOf + "|56"};
-    EXPECT_EQ(world.logged, ends ? std::vector<std::string>{} : passedOver);
+    EXPECT_EQ(WriteAll(), kErrLocked);
+    EXPECT_EQ(world.files.size(), static_cast<size_t>(failing - 1));
+    EXPECT_EQ(world.phases.back(), FindPayloadEntry(failing)->phase);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(folder.name + 1), folder.name[0]),
+              world.failCreateOf)
+        << "the folder's spec names the file that failed";
     EXPECT_TRUE(world.removed.empty()) << "a file that was never created is not deleted";
   }
 }
 
 // A write that fails, at the first chunk or after part of the payload was written, leaves no
-// file behind: in the range that is passed over the build goes on with the next file and the
-// log says which one is missing; elsewhere the phase ends with -39.
+// file behind and ends the phase with -39, whatever the resource.
 TEST_F(RuntimeWriterTest, AFailedWriteLeavesNoPartialFile) {
   for (const auto& [failingNumber, goodWrites] : std::vector<std::pair<int, int>>{
            {1, 1}, {3, 0}, {3, 1}, {14, 1}, {15, 1}, {18, 1}, {19, 0}, {22, 0}, {30, 1}, {31, 1}}) {
@@ -292,17 +292,11 @@ TEST_F(RuntimeWriterTest, AFailedWriteLeavesNoPartialFile) {
     const std::string name = OutputNameOf(values, failing);
     world.failWriteOf = name;
     world.goodWritesBeforeFailure = goodWrites;
-    const bool ends = failing <= 14 || failing == 31;
-    EXPECT_EQ(WriteAll(), ends ? kErrEndOfFile : kNoErr);
+    EXPECT_EQ(WriteAll(), kErrEndOfFile);
     EXPECT_EQ(world.files.count(name), 0u);
     EXPECT_EQ(world.removed, std::vector<std::string>{name});
-    EXPECT_EQ(world.files.size(), ends ? static_cast<size_t>(failing - 1) : 30u);
-    EXPECT_EQ(world.phases.back(), ends ? FindPayloadEntry(failing)->phase : 22);
-    EXPECT_EQ(world.logged,
-              ends ? std::vector<std::string>{} : std::vector<std::string>{name + "|56"});
-    if (!ends) {
-      EXPECT_EQ(world.files["Runtime Help.qhp"], Text("payload 31"));
-    }
+    EXPECT_EQ(world.files.size(), static_cast<size_t>(failing - 1));
+    EXPECT_EQ(world.phases.back(), FindPayloadEntry(failing)->phase);
   }
 }
 
@@ -314,9 +308,7 @@ TEST_F(RuntimeWriterTest, EscapeStopsAPayloadAfterItsCurrentChunk) {
   EXPECT_EQ(world.files.count("run.EXE"), 0u) << "the part written is deleted";
 }
 
-// A cancel ends the phase in every payload, also in the range whose failures are passed
-// over, and the payload it stopped is deleted; nothing is logged, as the build is cancelled
-// rather than incomplete.
+// A cancel ends the phase in every payload, and the payload it stopped is deleted.
 TEST_F(RuntimeWriterTest, ACancelInAnyPayloadEndsThePhase) {
   for (int cancelledNumber : {1, 3, 14, 15, 16, 18, 19, 30, 31}) {
     const auto cancelled = static_cast<int16_t>(cancelledNumber);
@@ -329,7 +321,6 @@ TEST_F(RuntimeWriterTest, ACancelInAnyPayloadEndsThePhase) {
     EXPECT_EQ(world.files.count(OutputNameOf(values, cancelled)), 0u);
     EXPECT_EQ(world.files.size(), static_cast<size_t>(cancelled - 1));
     EXPECT_EQ(world.phases.back(), FindPayloadEntry(cancelled)->phase);
-    EXPECT_TRUE(world.logged.empty());
   }
 }
 

@@ -1,6 +1,6 @@
-// A runtime file of the range whose failures are passed over (payloads 15 to 30) that cannot
-// be written: the build still succeeds, and the log names the file and says that the
-// runtime is incomplete.
+// A runtime file of the range whose failures were once passed over (payloads 15 to 30) that
+// cannot be written fails the build as the other payloads do: the customer never gets a
+// runtime without one of its libraries.
 #include "build_test_env.h"
 #include "builder/payload_table.h"
 
@@ -25,32 +25,31 @@ class RuntimePassedOver : public BuildTest {
   }
 };
 
-TEST_F(RuntimePassedOver, AFileThatCannotBeWrittenIsLoggedAndTheBuildGoesOn) {
+TEST_F(RuntimePassedOver, AFileThatCannotBeWrittenFailsTheBuild) {
   const PayloadEntry* entry = FindPayloadEntry(15);
   blockedFile = SolutionFolder() / entry->fixedName;
   blockedPhase = entry->phase;
   Build().phaseObserver = BlockFileInItsPhase;
-  ASSERT_EQ(RunBuild("Binding Key=908172\r\nExtension=USR\r\n"), kFinishBuilt)
-      << (messages_.empty() ? "" : messages_[0].text);
-  EXPECT_TRUE(messages_.empty());
+  ASSERT_EQ(RunBuild("Binding Key=908172\r\nExtension=USR\r\n"), kFinishFailed);
+  ASSERT_EQ(messages_.size(), 2u);
+  const std::string text = messages_[0].text;
+  EXPECT_NE(text.find("(Phase " + std::to_string(entry->phase) + ", error "), std::string::npos)
+      << text;
+  // The folder put in the way is not the build's to remove, and so the solution folder stays:
+  // the second message says so, naming it.
+  EXPECT_EQ(std::string(messages_[1].text),
+            "The solution folder of the failed build could not be removed: \"" +
+                (SolutionFolder() / "").string() + "\" is left.");
 
+  // The build's own files are gone.
   EXPECT_TRUE(fs::is_directory(blockedFile));
-  for (int16_t n = 16; n <= kPayloadCount; ++n) {
-    EXPECT_TRUE(fs::is_regular_file(SolutionFolder() / FindPayloadEntry(n)->fixedName))
-        << FindPayloadEntry(n)->fixedName;
+  size_t left = 0;
+  for (const auto& item : fs::directory_iterator(SolutionFolder())) {
+    EXPECT_EQ(item.path(), blockedFile);
+    ++left;
   }
-  const std::string log = ErrorLogText();
-  const std::string named =
-      std::string("MSG 0000 Possible error found when processing file ") + entry->fixedName;
-  const size_t at = log.find(named + "\r\n");
-  ASSERT_NE(at, std::string::npos) << log;
-  // The next entry, after its empty line and time stamp, is the finding itself.
-  const size_t next = log.find("\t", at + named.size());
-  ASSERT_NE(next, std::string::npos);
-  EXPECT_EQ(log.substr(next + 1, log.find("\r\n", next) - next - 1),
-            "ERR 0010 The Runtime Engine generated appears to be corrupt.");
-  const std::string corrupt = "ERR 0010";
-  EXPECT_EQ(log.find(corrupt, log.find(corrupt) + 1), std::string::npos) << "logged once";
+  EXPECT_EQ(left, 1u);
+  EXPECT_EQ(ErrorLogText().find("ERR 0010"), std::string::npos) << ErrorLogText();
   ExpectUserFilesUnchanged();
 }
 

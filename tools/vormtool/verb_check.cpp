@@ -42,7 +42,12 @@ int RunCheck(int argc, char** argv) {
       ++findings;
     }
     findings += CheckDatabaseStructure(id, PrintFinding, argv[1], nullptr, PrintNote);
-    if (findings == 0 && LocalIsDamaged(id)) {
+    if (LocalIsDamaged(id) && record.damagedAt != nullptr) {
+      // Where the engine's own test refused the file: the source file and line.
+      std::printf("%s: the engine found the database damaged (%s:%u)\n", argv[1], record.damagedAt,
+                  static_cast<unsigned>(record.damagedLine));
+      findings += findings == 0 ? 1 : 0;
+    } else if (findings == 0 && LocalIsDamaged(id)) {
       std::printf("%s: the engine found the database damaged\n", argv[1]);
       ++findings;
     }
