@@ -46,9 +46,17 @@ int32_t AllocateNode(OpenFileRecord* file);
 bool FreeNode(OpenFileRecord* file, int32_t n);
 // Where the entries of a node went when InsertSeparator folded it into a neighbour instead
 // of entering it (block 0: it was entered): position p of the node is p + shift of block.
+// When instead the node took the last entry of its left sibling (a node that begins with a
+// closer, closed_directory_separator.cpp): the `movedSize` bytes from position `movedFrom`
+// of block `movedFromBlock` now begin at position `movedTo` of the node, and its own entries
+// after them lie `movedSize` further on (movedFrom 0: nothing moved).
 struct FoldedInto {
   int32_t block = 0;
   int32_t shift = 0;
+  int32_t movedFromBlock = 0;
+  int32_t movedFrom = 0;
+  int32_t movedTo = 0;
+  int32_t movedSize = 0;
 };
 // Enters node x in its parent under its separator path. When that path is taken by a
 // neighbour because one of the two holds nothing but openers or nothing but closers, that
@@ -72,11 +80,21 @@ bool RepointSeparator(OpenFileRecord* file, int32_t x, int32_t b);
 // What the search for node x's entry needs of the node itself: a separator path. False on
 // damage (marked), as RepointSeparator refuses then.
 bool NodeHasSeparatorPath(OpenFileRecord* file, int32_t x);
-// For a node x that begins with a closer: its entry just after the directory that closes
-// there, outside that directory, is removed (nothing changes when it is not there). A
-// deletion of the directory with upkeep off needs it: the level above lost only the entries
-// inside the directory.
+// For a node x that begins with a closer: an entry just after the directory that closes
+// there, outside that directory (where files written by an earlier version of the engine
+// enter such a node), is removed (nothing changes when it is not there). A deletion of the
+// directory with upkeep off needs it: the level above lost only the entries inside the
+// directory.
 bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x);
+// Whether node x's first own entry is a closer.
+bool NodeBeginsWithCloser(OpenFileRecord* file, int32_t x);
+// For a node x whose first own entry is a closer, `path` (its ordinary separator path on
+// entry, the context and FF FF) becomes the path it is entered under, inside the directory
+// that closes there and above every entry of its left sibling (closed_directory_separator.cpp).
+// Where no such path exists, x's closers were folded into its left sibling (folded->block)
+// or x took its left sibling's last entry (folded->movedFrom, `path` then its ordinary path).
+// False on damage.
+bool ClosedDirectorySeparator(OpenFileRecord* file, int32_t x, uint8_t* path, FoldedInto* folded);
 
 // Deletion (upkeep: the node's entry in its parent is removed before its first own entry
 // goes, and entered anew afterwards).
