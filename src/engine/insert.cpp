@@ -266,8 +266,9 @@ bool InsertEntry(Cursor* cursor, const EntryValue& value, int32_t valuePart) {
   WriteEntryBytes(cursor, value, valuePart);
   node->used = static_cast<int16_t>(node->used + size);
   MarkDirty(node);
-  if (start == node->first) {
-    return InsertSeparator(file, cursor->block) && Reread(cursor);
+  // (An entry that both begins and ends its node, in a node split off for it, needs both.)
+  if (start == node->first && (!InsertSeparator(file, cursor->block) || !Reread(cursor))) {
+    return false;
   }
   return KeepRightSiblingAbove(cursor, start + size);
 }
