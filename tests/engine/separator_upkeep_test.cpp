@@ -88,11 +88,11 @@ TEST_F(SeparatorUpkeepTest, ReplacingADirectory00AfterTheOpenerThatBeginsALeaf) 
   }
 }
 
-// A node that begins with the closer of d is entered just after d: under the key d 00 in
-// the directory around d, which lies above every key inside d (also the one of 63 FF bytes,
-// the path such nodes were entered under before) and below every key after d. Deleting d
-// then takes that entry along although it lies outside d.
-TEST_F(SeparatorUpkeepTest, ANodeBeginningWithACloserIsEnteredJustAfterTheDirectory) {
+// A node that begins with the closer of d whose left sibling ends with the key of 63 FF bytes
+// in d: no key inside d lies above that one, so the node takes that entry from its left
+// sibling and is entered under it, by the ordinary rule. (An earlier version entered it just
+// after d, under d 00 outside d, which deleting d had to take along.)
+TEST_F(SeparatorUpkeepTest, ANodeAfterTheGreatestKeyTakesThatEntryFromItsLeftSibling) {
   const EngineId id = Create("closer");
   for (int i = 0; i < 24; ++i) {
     PutRaw(id, Path({{'d'}, Bytes{'k', static_cast<uint8_t>('a' + i)}}), Bytes(80, 1));
@@ -114,11 +114,12 @@ TEST_F(SeparatorUpkeepTest, ANodeBeginningWithACloserIsEnteredJustAfterTheDirect
   ASSERT_TRUE(Get(id, Path({{'d'}, Bytes(63, 0xFF)}), &value));
   if (static_cast<int32_t>(IdEntryOf(id)->currentBlock) == last) {
     ASSERT_TRUE(LocalDelete(id, Path({{'d'}, Bytes(63, 0xFF)}).data()));
-    PutRaw(id, Path({{'d'}, Bytes(63, 0xFF)}), Bytes(80, 2));  // goes to the left leaf now
+    PutRaw(id, Path({{'d'}, Bytes(63, 0xFF)}), Bytes(80, 2));  // goes to the left leaf first
   }
   BlockBuffer* leaf = Node(id, last);
-  ASSERT_EQ(leaf->Data()[leaf->first - 1], 0xC0);
-  EXPECT_EQ(PathsNaming(id, last), (std::vector<std::vector<Bytes>>{{Bytes{'d', 0x00}}}));
+  EXPECT_EQ(leaf->Data()[leaf->first - 1], 63) << "the key of 63 FF bytes begins the leaf";
+  EXPECT_EQ(PathsNaming(id, last),
+            (std::vector<std::vector<Bytes>>{{Bytes{'d'}, Bytes(63, 0xFF)}}));
   std::string findings;
   EXPECT_EQ(Findings(id, &findings), 0) << findings;
   EXPECT_FALSE(SomeLevelRepeatsAPath(id));
@@ -132,11 +133,10 @@ TEST_F(SeparatorUpkeepTest, ANodeBeginningWithACloserIsEnteredJustAfterTheDirect
   LocalFreeId(id);
 }
 
-// The decision where the key just after the closed directory names a directory of the level
-// above (the directory k 00 follows k and spans leaves): a data entry cannot take that key,
-// and the node is entered under the greatest key inside k, as a node beginning with a closer
-// always was.
-TEST_F(SeparatorUpkeepTest, TheGreatestKeyInsideServesWhenTheKeyAfterIsADirectoryAbove) {
+// Where the key just after the closed directory names a directory of the level above (the
+// directory k 00 follows k and spans leaves), the node that begins with k's closer is entered
+// inside k as always, under FF FF, and takes nothing from k 00.
+TEST_F(SeparatorUpkeepTest, ANodeBeginningWithACloserStaysInsideWhenTheKeyAfterIsADirectoryAbove) {
   const EngineId id = Create("after");
   PutRaw(id, Path({{'k'}, {'a'}}), Bytes(600, 1));
   PutRaw(id, Path({{'k'}, {'b'}}), Bytes(400, 2));
@@ -146,7 +146,7 @@ TEST_F(SeparatorUpkeepTest, TheGreatestKeyInsideServesWhenTheKeyAfterIsADirector
   ASSERT_TRUE(LocalDelete(id, Path({{'k'}, {'b'}}).data()));
   BlockBuffer* node = Node(id, leaf);
   ASSERT_EQ(node->Data()[node->first - 1], 0xC0);
-  EXPECT_EQ(PathsNaming(id, leaf), (std::vector<std::vector<Bytes>>{{{'k'}, Bytes(63, 0xFF)}}));
+  EXPECT_EQ(PathsNaming(id, leaf), (std::vector<std::vector<Bytes>>{{{'k'}, {0xFF, 0xFF}}}));
   EXPECT_FALSE(SomeLevelRepeatsAPath(id));
   std::string findings;
   EXPECT_EQ(Findings(id, &findings), 0) << findings;
@@ -159,15 +159,17 @@ TEST_F(SeparatorUpkeepTest, TheGreatestKeyInsideServesWhenTheKeyAfterIsADirector
 // own once an entry is deleted. The leaf left with nothing but the opener of c needs c/00 as
 // its right sibling does, which begins with the data entry 00 inside c; left with the
 // openers of c and c/00, it needs c/00/00, a directory above, as its right sibling begins
-// with the opener of c/00/00; left with nothing but the closer of k, it needs the key k 00,
-// with which its right sibling begins; the last leaf holding nothing but the top level's
-// closer needs the key of 63 FF bytes as its left sibling does, which comes to begin with
-// that key. The keyless one is folded into the other and freed.
+// with the opener of c/00/00. The keyless one is folded into the other and freed. A leaf of
+// nothing but closers has a path of its own inside the directory that closes there, above
+// its left sibling, and stays: the closer of k (whose right sibling begins with k 00, the
+// path an earlier version gave it), and the top level's closer after the key of 63 FF bytes,
+// where the leaf took that entry from its left sibling when it was split off.
 TEST_F(SeparatorUpkeepTest, ANodeWithoutAKeyOfItsOwnIsFoldedIntoItsNeighbour) {
   struct Case {
     const char* what;
     Bytes deleted;
     int32_t (*make)(EngineId id);  // gives the leaf the deletion leaves without a key
+    bool folded;
   };
   const Case cases[] = {
       {"only an opener left", Path({{'b'}}),
@@ -177,7 +179,8 @@ TEST_F(SeparatorUpkeepTest, ANodeWithoutAKeyOfItsOwnIsFoldedIntoItsNeighbour) {
          PutRaw(id, Path({{'c'}, {0x01}}), Bytes(400, 3));
          PutRaw(id, Path({{'c'}, {0x00}}), Bytes(50, 4));  // splits just after the opener c
          return LeafOf(id, Path({{'b'}}));
-       }},
+       },
+       true},
       {"only two openers left, the path a directory above", Path({{'b'}}),
        [](EngineId id) {
          PutRaw(id, Path({{'a'}}), Bytes(700, 1));
@@ -185,14 +188,16 @@ TEST_F(SeparatorUpkeepTest, ANodeWithoutAKeyOfItsOwnIsFoldedIntoItsNeighbour) {
          PutRaw(id, Path({{'c'}, {0x00}, {0x01}}), Bytes(400, 3));  // one byte of room left
          PutRaw(id, Path({{'c'}, {0x00}, {0x00}, {0x05}}), Bytes(50, 4));
          return LeafOf(id, Path({{'b'}}));
-       }},
+       },
+       true},
       {"only a closer left", Path({{'k'}, {'b'}}),
        [](EngineId id) {
          PutRaw(id, Path({{'k'}, {'a'}}), Bytes(600, 1));
          PutRaw(id, Path({{'k'}, {'b'}}), Bytes(500, 2));
          PutRaw(id, Path({{'k', 0x00}}), Bytes(500, 3));
          return LeafOf(id, Path({{'k'}, {'b'}}));
-       }},
+       },
+       false},
       {"only the top level's closer left", Path({{'b'}}),
        [](EngineId id) {
          PutRaw(id, Path({{'a'}}), Bytes(900, 1));
@@ -202,7 +207,8 @@ TEST_F(SeparatorUpkeepTest, ANodeWithoutAKeyOfItsOwnIsFoldedIntoItsNeighbour) {
          const int32_t room = kBlockDataSize - Node(id, leaf)->used;
          PutRaw(id, Path({Bytes(63, 0xFF)}), Bytes(static_cast<size_t>(room - 66), 3));
          return Node(id, leaf)->next;
-       }},
+       },
+       false},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -211,7 +217,7 @@ TEST_F(SeparatorUpkeepTest, ANodeWithoutAKeyOfItsOwnIsFoldedIntoItsNeighbour) {
     ASSERT_NE(keyless, 0) << c.what;
     ASSERT_TRUE(LocalDelete(id, c.deleted.data())) << c.what;
     EXPECT_FALSE(LocalIsDamaged(id)) << c.what;
-    EXPECT_EQ(Node(id, keyless)->level, -1) << c.what;
+    EXPECT_EQ(Node(id, keyless)->level, c.folded ? -1 : 0) << c.what;
     EXPECT_FALSE(SomeLevelRepeatsAPath(id)) << c.what;
     std::string findings;
     EXPECT_EQ(Findings(id, &findings), 0) << c.what << "\n" << findings;
