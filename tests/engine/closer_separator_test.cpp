@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "closer_separator_script.h"
-#include "engine/tree_write.h"
 #include "script_runner.h"
 #include "separator_fixture.h"
 
