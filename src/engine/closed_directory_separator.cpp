@@ -13,8 +13,13 @@
 //   to the end of the left sibling when they fit; else the left sibling's last entry moves to
 //   the start of the node, which then begins with it and is entered by the ordinary rule.
 // A key path is at most 127 bytes, in the index levels too (the format's readers keep a path
-// in 128 bytes): where the context and the chosen key do not fit in that, the same way out
-// is taken.
+// in 128 bytes): where the context and the chosen key do not fit in that (a context within 3
+// bytes of the limit for FF FF, within 65 for a long key with 00), the same way out is taken.
+// The entry that moves is the left sibling's last one directly in D, so the node is then
+// entered under that entry's own path, which its writer kept within the limit. When neither
+// way is open (the left sibling ends inside a subdirectory of D, or the node and its left
+// sibling are too full to take the other's bytes), the chosen path serves as it is: searches
+// under it still enter the left sibling first and read on; the structural check reports it.
 //
 // Only the last entry of the left sibling can pass FF FF later: a key put into D above every
 // key there goes to the end of the left sibling (an insertion at a node's first own position
