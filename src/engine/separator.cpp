@@ -441,7 +441,10 @@ bool RemoveSeparator(OpenFileRecord* file, int32_t x) {
   return DeleteEntry(&cursor, true);
 }
 
-bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x) {
+bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x, bool* removed) {
+  bool ignored = false;
+  removed = removed != nullptr ? removed : &ignored;
+  *removed = false;
   WriteDepthGuard depth(file);
   BlockBuffer* node = depth.ok() ? WritableNode(file, x) : nullptr;
   if (node == nullptr) {
@@ -467,9 +470,18 @@ bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x) {
   ComponentReader reader;
   if (SearchLevel(file, static_cast<int16_t>(node->level + 1), after, &cursor, &reader) == 1 &&
       cursor.kind == kKindData && cursor.child == x) {
+    *removed = true;
     return DeleteEntry(&cursor, true);
   }
   return !IsDamaged(file);
+}
+
+bool EnterInsideClosedDirectory(OpenFileRecord* file, int32_t x) {
+  bool removed = false;
+  if (!RemoveSeparatorAfterClosedDirectory(file, x, &removed)) {
+    return false;
+  }
+  return !removed || InsertSeparator(file, x);
 }
 
 bool NodeHasSeparatorPath(OpenFileRecord* file, int32_t x) {

@@ -85,7 +85,12 @@ bool NodeHasSeparatorPath(OpenFileRecord* file, int32_t x);
 // enter such a node), is removed (nothing changes when it is not there). A deletion of the
 // directory with upkeep off needs it: the level above lost only the entries inside the
 // directory.
-bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x);
+// *removed, when given, says whether there was one.
+bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x, bool* removed = nullptr);
+// Such an entry, when node x has one, is replaced by the one inside the directory, so that a
+// file an earlier version wrote comes out as this one writes it (LocalSqueeze does it for
+// every node). False on damage.
+bool EnterInsideClosedDirectory(OpenFileRecord* file, int32_t x);
 // Whether node x's first own entry is a closer.
 bool NodeBeginsWithCloser(OpenFileRecord* file, int32_t x);
 // For a node x whose first own entry is a closer, `path` (its ordinary separator path on
