@@ -140,10 +140,10 @@ int32_t LocalSqueeze(EngineId id) {
   ProgressHandle handle = nullptr;
   CallProgressBegin(&handle, 1, 289);
   CallProgressSetText(handle, file->spec);
-  const int32_t count = MergeRun(file, true, handle);
-  if (!IsDamaged(file)) {
-    EnterIndexNodesInside(file);
-  }
+  // The index levels first: their walk reads index nodes only, and the merge run after it
+  // leaves the leaves it freed in the cache for the compaction that usually follows.
+  EnterIndexNodesInside(file);
+  const int32_t count = IsDamaged(file) ? 0 : MergeRun(file, true, handle);
   CallProgressEnd(&handle);
   return count;
 }
