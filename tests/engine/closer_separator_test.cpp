@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "closer_separator_script.h"
+#include "engine/tree_search.h"
+#include "engine/tree_write.h"
 #include "script_runner.h"
 #include "separator_fixture.h"
 
@@ -205,10 +207,12 @@ TEST_F(CloserSeparatorTest, AnIndexNodeBeginningWithACloser) {
     const char* what;
     bool zDeleted;  // the leaf holding d's closer begins with it: left sibling ends FF FF
     Bytes expected;
+    bool enteredOutside;  // then entered as an earlier version did, and squeezed
   };
   const Shape shapes[] = {
-      {"left index node ending inside d", false, {0xFF, 0xFF}},
-      {"left index node ending with d/FF FF", true, {0xFF, 0xFF, 0x00}},
+      {"left index node ending inside d", false, {0xFF, 0xFF}, false},
+      {"left index node ending with d/FF FF", true, {0xFF, 0xFF, 0x00}, false},
+      {"entered outside d, then squeezed", false, {0xFF, 0xFF}, true},
   };
   int n = 0;
   for (const Shape& shape : shapes) {
@@ -251,6 +255,28 @@ TEST_F(CloserSeparatorTest, AnIndexNodeBeginningWithACloser) {
     ASSERT_EQ(Node(id, x1)->Data()[Node(id, x1)->first - 1], 0xC0) << shape.what;
     EXPECT_EQ(PathsNaming(id, x1), (Paths{{{'d'}, shape.expected}})) << shape.what;
     ExpectSound(id, shape.what);
+    if (shape.enteredOutside) {
+      // As an earlier version entered it: under d 00 in the root, outside d. The check
+      // reports that; a squeeze enters it inside d again.
+      OpenFileRecord* file = LocalGetFilePtr(id);
+      ASSERT_TRUE(RemoveSeparator(file, x1));
+      Bytes path = Path({{'d', 0x00}});
+      Cursor cursor = MakeCursor(file);
+      ComponentReader reader{};
+      ASSERT_TRUE(EnterBlock(&cursor, 1, 1));
+      ASSERT_EQ(SearchTree(2, &cursor, path.data(), &reader), 0);
+      const uint8_t value[5] = {4, 0, 0, static_cast<uint8_t>(x1 >> 8), static_cast<uint8_t>(x1)};
+      cursor.isLong = 0;
+      cursor.end = cursor.start;
+      ASSERT_TRUE(BuildEntry(&cursor, &reader, EntryValue{value, 0}));
+      EXPECT_EQ(PathsNaming(id, x1), (Paths{{{'d', 0x00}}}));
+      std::string findings;
+      EXPECT_EQ(Findings(id, &findings), 1) << findings;
+      EXPECT_NE(findings.find("lies outside the directory"), std::string::npos) << findings;
+      LocalSqueeze(id);
+      EXPECT_EQ(PathsNaming(id, x1), (Paths{{{'d'}, shape.expected}})) << shape.what;
+      ExpectSound(id, std::string(shape.what) + ", squeezed");
+    }
     if (!shape.zDeleted) {
       // One level up: each key enters a leaf of its own, whose separator lands at the end of
       // the index node left of x1.
