@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "engine/engine_failure.h"
+#include "engine/engine_memory.h"
 #include "engine/tree_search.h"
 #include "engine/tree_write.h"
 
@@ -206,7 +207,85 @@ bool MoveLastEntryOfLeftInto(OpenFileRecord* file, int32_t x, int depth, FoldedI
   return true;
 }
 
+// Walks one index level from its leftmost node: the child of every separator whose last key
+// has two bytes or more and ends with 00, the path an earlier version of the engine entered a
+// node beginning with a closer under (just after the directory, outside it), goes to
+// `children` while there is room (counted in *count either way); *below is the child of the
+// level's first separator. False on damage.
+bool CandidatesOfLevel(OpenFileRecord* file, int32_t leftmost, int32_t* children, uint32_t room,
+                       uint32_t* count, int32_t* below) {
+  *count = 0;
+  *below = 0;
+  uint32_t steps = 0;
+  for (int32_t b = leftmost; b != 0; ++steps) {
+    BlockBuffer* node = steps <= file->blockLimit ? WritableNode(file, b) : nullptr;
+    if (node == nullptr) {
+      return false;
+    }
+    const uint8_t* data = node->Data();
+    EntryShape s{};
+    for (int32_t p = node->first; p <= node->used; p = s.end) {
+      if (!DecodeEntry(data, node->used, p, &s)) {
+        MarkDamaged(file);
+        return false;
+      }
+      if (s.kind != kKindData || s.valueLength != 4) {
+        continue;
+      }
+      const int32_t child = ReadChildNumber(data, s.valuePosition);
+      *below = *below == 0 ? child : *below;
+      if (s.keyPosition != 0 && s.keyLength >= 2 && data[s.keyPosition + s.keyLength - 2] == 0) {
+        if (*count < room) {
+          children[*count] = child;
+        }
+        ++*count;
+      }
+    }
+    b = b == 1 ? 0 : node->next;  // the root's next is the highest block, not a sibling
+  }
+  return true;
+}
+
 }  // namespace
+
+bool EnterClosedDirectoriesInside(OpenFileRecord* file) {
+  int32_t leftmost = 1;
+  for (uint32_t levels = 0; leftmost != 0 && levels < 64; ++levels) {
+    BlockBuffer* node = WritableNode(file, leftmost);
+    if (node == nullptr) {
+      return false;
+    }
+    if (node->level < 1) {
+      return true;
+    }
+    uint32_t count = 0;
+    int32_t below = 0;
+    if (!CandidatesOfLevel(file, leftmost, nullptr, 0, &count, &below)) {
+      return false;
+    }
+    if (count > 0) {
+      auto* children = static_cast<int32_t*>(EngineAlloc(count * sizeof(int32_t)));
+      uint32_t again = 0;
+      if (children == nullptr ||
+          !CandidatesOfLevel(file, leftmost, children, count, &again, &below)) {
+        EngineFree(children);
+        return children != nullptr && !IsDamaged(file);
+      }
+      // Entering the nodes anew changes this level and those above it, never the one below,
+      // whose walk starts from its leftmost node again.
+      bool ok = true;
+      for (uint32_t i = 0; i < count && i < again && ok; ++i) {
+        ok = EnterInsideClosedDirectory(file, children[i]);
+      }
+      EngineFree(children);
+      if (!ok) {
+        return false;
+      }
+    }
+    leftmost = below;
+  }
+  return true;
+}
 
 bool NodeBeginsWithCloser(OpenFileRecord* file, int32_t x) {
   BlockBuffer* node = WritableNode(file, x);

@@ -41,18 +41,6 @@ int32_t MergeRun(OpenFileRecord* file, bool withProgress, ProgressHandle handle)
     }
     const int32_t m = right->used - right->first + 1;
     if (m > kBlockDataSize - left->used) {
-      // A leaf that stays: one that begins with a closer and that an earlier version of the
-      // engine entered outside the directory closing there is entered inside it now (by
-      // LocalSqueeze only: the merge run of a failed allocation has no block to spare).
-      if (withProgress &&
-          (!EnterInsideClosedDirectory(file, x) || (right = WritableNode(file, x)) == nullptr)) {
-        break;
-      }
-      if (right->level < 0) {  // its closers went to the end of the leaf before it
-        left = WritableNode(file, c);
-        x = left == nullptr ? 0 : left->next;
-        continue;
-      }
       c = x;
       x = right->next;
       continue;
@@ -76,55 +64,6 @@ int32_t MergeRun(OpenFileRecord* file, bool withProgress, ProgressHandle handle)
   return count;
 }
 
-// The first child named by an index node's own entries (0 when none).
-int32_t FirstChild(const BlockBuffer* node) {
-  EntryShape s{};
-  for (int32_t p = node->first; p <= node->used; p = s.end) {
-    if (!DecodeEntry(node->Data(), node->used, p, &s)) {
-      return 0;
-    }
-    if (s.kind == kKindData && s.valueLength == 4) {
-      return ReadChildNumber(node->Data(), s.valuePosition);
-    }
-  }
-  return 0;
-}
-
-// The index nodes below the root that begin with a closer and that an earlier version of the
-// engine entered outside the directory closing there are entered inside it, level by level
-// from the top (entering a node changes only the levels above it). Index nodes are few; the
-// leaves are seen by the merge run.
-void EnterIndexNodesInside(OpenFileRecord* file) {
-  BlockBuffer* node = WritableNode(file, 1);
-  int32_t leftmost = node == nullptr ? 0 : FirstChild(node);
-  for (uint32_t levels = 0; leftmost != 0 && levels < 64; ++levels) {
-    node = WritableNode(file, leftmost);
-    if (node == nullptr || node->level < 1) {
-      return;
-    }
-    const int32_t below = FirstChild(node);
-    for (uint32_t steps = 0, b = static_cast<uint32_t>(leftmost); b != 0; ++steps) {
-      node = steps <= file->blockLimit ? WritableNode(file, static_cast<int32_t>(b)) : nullptr;
-      if (node == nullptr) {
-        return;
-      }
-      const int32_t prev = node->prev;
-      if (!EnterInsideClosedDirectory(file, static_cast<int32_t>(b)) ||
-          (node = WritableNode(file, static_cast<int32_t>(b))) == nullptr) {
-        return;
-      }
-      if (node->level < 0) {  // folded into its left sibling
-        node = WritableNode(file, prev);
-        if (node == nullptr) {
-          return;
-        }
-      }
-      b = static_cast<uint32_t>(node->next);
-    }
-    leftmost = below;
-  }
-}
-
 }  // namespace
 
 int32_t MergeLeaves(OpenFileRecord* file) {
@@ -140,10 +79,7 @@ int32_t LocalSqueeze(EngineId id) {
   ProgressHandle handle = nullptr;
   CallProgressBegin(&handle, 1, 289);
   CallProgressSetText(handle, file->spec);
-  // The index levels first: their walk reads index nodes only, and the merge run after it
-  // leaves the leaves it freed in the cache for the compaction that usually follows.
-  EnterIndexNodesInside(file);
-  const int32_t count = IsDamaged(file) ? 0 : MergeRun(file, true, handle);
+  const int32_t count = MergeRun(file, true, handle);
   CallProgressEnd(&handle);
   return count;
 }

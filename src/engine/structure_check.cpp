@@ -460,9 +460,10 @@ class Checker {
     bool closer = false;
     if (FirstContentPath(nodes[i], &first, &closer, &closedContext)) {
       if (closer && !InsideContext(sep.path, closedScratch_, closedContext)) {
-        Finding("block %d: begins with a closer, its separator %s lies outside the directory "
-                "that closes there",
-                nodes[i], ShowPath(Unpack(sep.path)).c_str());
+        Finding(
+            "block %d: begins with a closer, its separator %s lies outside the directory "
+            "that closes there",
+            nodes[i], ShowPath(Unpack(sep.path)).c_str());
       } else if (ComparePath(sep.path, first) > 0) {
         Note("block %d: its separator %s is greater than its first entry %s", nodes[i],
              ShowPath(Unpack(sep.path)).c_str(), ShowPath(first).c_str());

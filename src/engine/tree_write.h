@@ -88,9 +88,13 @@ bool NodeHasSeparatorPath(OpenFileRecord* file, int32_t x);
 // *removed, when given, says whether there was one.
 bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x, bool* removed = nullptr);
 // Such an entry, when node x has one, is replaced by the one inside the directory, so that a
-// file an earlier version wrote comes out as this one writes it (LocalSqueeze does it for
-// every node). False on damage.
+// file an earlier version wrote comes out as this one writes it. False on damage.
 bool EnterInsideClosedDirectory(OpenFileRecord* file, int32_t x);
+// The same for every node of the file, found from the separators in the index levels: only
+// those whose key ends with 00 can lie just after a directory (closed_directory_separator.cpp).
+// LocalCompress runs it first, so that every file the tool compacts comes out with such nodes
+// inside their directories. False on damage.
+bool EnterClosedDirectoriesInside(OpenFileRecord* file);
 // Whether node x's first own entry is a closer.
 bool NodeBeginsWithCloser(OpenFileRecord* file, int32_t x);
 // For a node x whose first own entry is a closer, `path` (its ordinary separator path on

@@ -207,12 +207,12 @@ TEST_F(CloserSeparatorTest, AnIndexNodeBeginningWithACloser) {
     const char* what;
     bool zDeleted;  // the leaf holding d's closer begins with it: left sibling ends FF FF
     Bytes expected;
-    bool enteredOutside;  // then entered as an earlier version did, and squeezed
+    bool enteredOutside;  // then entered as an earlier version did, and compacted
   };
   const Shape shapes[] = {
       {"left index node ending inside d", false, {0xFF, 0xFF}, false},
       {"left index node ending with d/FF FF", true, {0xFF, 0xFF, 0x00}, false},
-      {"entered outside d, then squeezed", false, {0xFF, 0xFF}, true},
+      {"entered outside d, then compacted", false, {0xFF, 0xFF}, true},
   };
   int n = 0;
   for (const Shape& shape : shapes) {
@@ -257,7 +257,7 @@ TEST_F(CloserSeparatorTest, AnIndexNodeBeginningWithACloser) {
     ExpectSound(id, shape.what);
     if (shape.enteredOutside) {
       // As an earlier version entered it: under d 00 in the root, outside d. The check
-      // reports that; a squeeze enters it inside d again.
+      // reports that; a compaction enters it inside d again.
       OpenFileRecord* file = LocalGetFilePtr(id);
       ASSERT_TRUE(RemoveSeparator(file, x1));
       Bytes path = Path({{'d', 0x00}});
@@ -273,9 +273,9 @@ TEST_F(CloserSeparatorTest, AnIndexNodeBeginningWithACloser) {
       std::string findings;
       EXPECT_EQ(Findings(id, &findings), 1) << findings;
       EXPECT_NE(findings.find("lies outside the directory"), std::string::npos) << findings;
-      LocalSqueeze(id);
+      EXPECT_EQ(LocalCompress(id), kNoErr);
       EXPECT_EQ(PathsNaming(id, x1), (Paths{{{'d'}, shape.expected}})) << shape.what;
-      ExpectSound(id, std::string(shape.what) + ", squeezed");
+      ExpectSound(id, std::string(shape.what) + ", compacted");
     }
     if (!shape.zDeleted) {
       // One level up: each key enters a leaf of its own, whose separator lands at the end of

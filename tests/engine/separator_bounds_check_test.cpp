@@ -106,7 +106,7 @@ TEST_F(SeparatorBoundsCheckTest, SeparatorsAgainstTheirNeighbours) {
 // The file with leaf 3 entered under d 00 outside d: read whole, then changed. A key below
 // FF FF put into d goes to the end of leaf 2 and leaves the separator as it is; one at FF FF
 // enters leaf 3 anew, inside d; deleting d takes leaf 3's entry along although it lies
-// outside d; a squeeze (which every build runs on its outputs) enters it inside d.
+// outside d; a compaction (which every build runs on its outputs) enters it inside d.
 TEST_F(SeparatorBoundsCheckTest, AFileWithASeparatorOutsideTheDirectoryIsChangedSoundly) {
   struct Change {
     const char* what;
@@ -132,8 +132,7 @@ TEST_F(SeparatorBoundsCheckTest, AFileWithASeparatorOutsideTheDirectoryIsChanged
          LocalDelete(id, Path({{'d'}, {'b'}}).data());
        },
        1},
-      {"compress", [](EngineId id) { LocalCompress(id); }, 1},
-      {"squeeze", [](EngineId id) { LocalSqueeze(id); }, 0},
+      {"compress", [](EngineId id) { LocalCompress(id); }, 0},
   };
   int n = 0;
   for (const Change& change : changes) {
