@@ -264,12 +264,16 @@ bool EnterClosedDirectoriesInside(OpenFileRecord* file) {
       return false;
     }
     if (count > 0) {
+      // Without the memory the level stays as it is: sound, only not in this version's form.
       auto* children = static_cast<int32_t*>(EngineAlloc(count * sizeof(int32_t)));
       uint32_t again = 0;
-      if (children == nullptr ||
-          !CandidatesOfLevel(file, leftmost, children, count, &again, &below)) {
+      if (children == nullptr) {
+        leftmost = below;
+        continue;
+      }
+      if (!CandidatesOfLevel(file, leftmost, children, count, &again, &below)) {
         EngineFree(children);
-        return children != nullptr && !IsDamaged(file);
+        return false;
       }
       // Entering the nodes anew changes this level and those above it, never the one below,
       // whose walk starts from its leftmost node again.
