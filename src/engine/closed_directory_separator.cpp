@@ -208,10 +208,11 @@ bool MoveLastEntryOfLeftInto(OpenFileRecord* file, int32_t x, int depth, FoldedI
 }
 
 // Walks one index level from its leftmost node: the child of every separator whose last key
-// has two bytes or more and ends with 00, the path an earlier version of the engine entered a
-// node beginning with a closer under (just after the directory, outside it), goes to
-// `children` while there is room (counted in *count either way); *below is the child of the
-// level's first separator. False on damage.
+// has two bytes or more and ends with 00 (the path an earlier version of the engine entered a
+// node beginning with a closer under: just after the directory, outside it) or is FF FF (the
+// format's own path for such a node, below a left sibling's key at or above FF FF in files
+// written by that rule alone) goes to `children` while there is room (counted in *count
+// either way); *below is the child of the level's first separator. False on damage.
 bool CandidatesOfLevel(OpenFileRecord* file, int32_t leftmost, int32_t* children, uint32_t room,
                        uint32_t* count, int32_t* below) {
   *count = 0;
@@ -234,7 +235,10 @@ bool CandidatesOfLevel(OpenFileRecord* file, int32_t leftmost, int32_t* children
       }
       const int32_t child = ReadChildNumber(data, s.valuePosition);
       *below = *below == 0 ? child : *below;
-      if (s.keyPosition != 0 && s.keyLength >= 2 && data[s.keyPosition + s.keyLength - 2] == 0) {
+      const uint8_t* key = data + s.keyPosition - 1;
+      const bool after = s.keyLength >= 2 && key[s.keyLength - 1] == 0;
+      const bool ffff = s.keyLength == 2 && key[0] == 0xFF && key[1] == 0xFF;
+      if (s.keyPosition != 0 && (after || ffff)) {
         if (*count < room) {
           children[*count] = child;
         }
@@ -244,6 +248,23 @@ bool CandidatesOfLevel(OpenFileRecord* file, int32_t leftmost, int32_t* children
     b = b == 1 ? 0 : node->next;  // the root's next is the highest block, not a sibling
   }
   return true;
+}
+
+// A node that begins with a closer of D and whose left sibling's last key in D is at or above
+// FF FF may be entered under FF FF (by the format's own rule), below that key, which a search
+// then does not find: it is entered anew by the rule. False on damage.
+bool EnterAboveLeftSibling(OpenFileRecord* file, int32_t x) {
+  if (!NodeBeginsWithCloser(file, x)) {
+    return !IsDamaged(file);
+  }
+  BlockBuffer* node = WritableNode(file, x);
+  const int depth = node == nullptr ? -1 : CountPrefixOpeners(node);
+  BlockBuffer* left = depth < 0 || node->prev == 0 ? nullptr : WritableNode(file, node->prev);
+  uint8_t last[kComponentMax + 1];
+  if (left == nullptr || !LastKeyInDirectory(left, depth, last) || !AtLeastFFFF(last)) {
+    return !IsDamaged(file);
+  }
+  return RemoveSeparator(file, x) && InsertSeparator(file, x);
 }
 
 }  // namespace
@@ -279,7 +300,8 @@ bool EnterClosedDirectoriesInside(OpenFileRecord* file) {
       // whose walk starts from its leftmost node again.
       bool ok = true;
       for (uint32_t i = 0; i < count && i < again && ok; ++i) {
-        ok = EnterInsideClosedDirectory(file, children[i]);
+        ok = EnterInsideClosedDirectory(file, children[i]) &&
+             EnterAboveLeftSibling(file, children[i]);
       }
       EngineFree(children);
       if (!ok) {

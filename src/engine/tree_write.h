@@ -91,9 +91,10 @@ bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x, bool* 
 // file an earlier version wrote comes out as this one writes it. False on damage.
 bool EnterInsideClosedDirectory(OpenFileRecord* file, int32_t x);
 // The same for every node of the file, found from the separators in the index levels: only
-// those whose key ends with 00 can lie just after a directory (closed_directory_separator.cpp).
-// LocalCompress runs it first, so that every file the tool compacts comes out with such nodes
-// inside their directories. False on damage.
+// those whose key ends with 00 can lie just after a directory (closed_directory_separator.cpp);
+// and a node entered under FF FF below its left sibling's key at or above FF FF (the format's
+// rule alone) is entered above it. LocalCompress runs it first, so that every file the tool
+// compacts comes out with such nodes where this version enters them. False on damage.
 bool EnterClosedDirectoriesInside(OpenFileRecord* file);
 // Whether node x's first own entry is a closer.
 bool NodeBeginsWithCloser(OpenFileRecord* file, int32_t x);

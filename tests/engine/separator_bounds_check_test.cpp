@@ -21,17 +21,18 @@ using fixture::LeafNode;
 using fixture::NodeImage;
 using fixture::Opener;
 
-// Two leaves cut inside the directory d: leaf 2 holds d/a and d/b, leaf 3 re-opens d and
-// holds `leaf3` (its own entries, ending with the top level's closer), and the root names
-// leaf 3 by `rootEntry` (the separator in its directories).
-DatabaseImage TwoLeavesInD(const Bytes& leaf3, const Bytes& rootEntry) {
+// Two leaves cut inside the directory d: leaf 2 holds d/a and d/b (and `more`), leaf 3 re-opens d
+// and holds `leaf3` (its own entries, ending with the top level's closer), and the root names leaf
+// 3 by `rootEntry` (the separator in its directories).
+DatabaseImage TwoLeavesInD(const Bytes& leaf3, const Bytes& rootEntry, const Bytes& more = {}) {
   DatabaseImage db;
   NodeImage root = IndexNode(1, {fixture::Separator({}, 2), rootEntry, Closer()});
   root.next = 3;
   db.SetBlock(1, root);
-  db.SetBlock(2, LeafNode({fixture::VersionEntry(), Opener(Key("d")),
-                           DataEntry(Key("a"), Bytes(300, 1)), DataEntry(Key("b"), Bytes(300, 2))},
-                          0, 3));
+  db.SetBlock(
+      2, LeafNode({fixture::VersionEntry(), Opener(Key("d")), DataEntry(Key("a"), Bytes(300, 1)),
+                   DataEntry(Key("b"), Bytes(300, 2)), more},
+                  0, 3));
   NodeImage last = LeafNode({Opener(Key("d")), leaf3}, 2, 0);
   last.first = 3;
   db.SetBlock(3, last);
@@ -157,6 +158,32 @@ TEST_F(SeparatorBoundsCheckTest, AFileWithASeparatorOutsideTheDirectoryIsChanged
     }
     LocalFreeId(id);
   }
+}
+
+// The format's own rule enters a leaf that begins with the closer of d under d/FF FF, also
+// when the leaf before it ends with d/FF FF 01: a search for that key is led into the wrong
+// leaf and does not find it. The check reports the separator; a compaction enters the leaf
+// anew above that key, and the key is found again.
+TEST_F(SeparatorBoundsCheckTest, AFormatRuleSeparatorBelowTheLeftLeafsLastKeyIsEnteredAbove) {
+  WriteImage("below.qb5", TwoLeavesInD(kCloserThenE, InD({0xFF, 0xFF}),
+                                       DataEntry({0xFF, 0xFF, 0x01}, Bytes(10, 7))));
+  const Report r = CheckFile("below.qb5");
+  EXPECT_EQ(r.count, 1) << r.findings;
+  EXPECT_NE(r.findings.find("is not above the last entry [64,ffff01] of block 2"),
+            std::string::npos)
+      << r.findings;
+  const EngineId id = Open("below.qb5", kOpenReadWrite);
+  ASSERT_NE(id, 0);
+  Bytes value;
+  EXPECT_FALSE(Get(id, Path({{'d'}, {0xFF, 0xFF, 0x01}}), &value)) << "the format's fault";
+  EXPECT_EQ(LocalCompress(id), kNoErr);
+  EXPECT_EQ(PathsNaming(id, 3),
+            (std::vector<std::vector<Bytes>>{{{'d'}, {0xFF, 0xFF, 0x01, 0x00}}}));
+  std::string findings;
+  EXPECT_EQ(Findings(id, &findings), 0) << findings;
+  EXPECT_TRUE(Get(id, Path({{'d'}, {0xFF, 0xFF, 0x01}}), &value) && value == Bytes(10, 7));
+  EXPECT_TRUE(Get(id, Path({{'e'}}), &value) && value == Bytes(20, 5));
+  LocalFreeId(id);
 }
 
 }  // namespace
