@@ -267,6 +267,12 @@ OSErr LocalCompress(EngineId id) {
   if ((entry->file->flags & (kFileReadOnly | kFileOldLayout)) != 0) {
     return kNoErr;
   }
+  // Nodes that an earlier version entered just after the directory closing at their start
+  // are entered inside it first: every build compacts its outputs, which so come out as this
+  // version writes them, and the blocks that takes are packed with the rest.
+  if (!EnterClosedDirectoriesInside(entry->file)) {
+    return kErrDamaged;
+  }
   ProgressHandle handle = nullptr;
   CallProgressBegin(&handle, 0, 288);
   CallProgressSetText(handle, entry->file->spec);

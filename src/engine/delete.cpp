@@ -270,6 +270,10 @@ bool RemoveRange(Cursor* cursor, bool upkeep) {
     if (!Reread(cursor)) {
       return false;
     }
+    // A node left beginning with a closer may have taken its left sibling's last entry in
+    // front of what the cursor stands on.
+    cursor->start = cursor->end = start + (folded.movedFrom != 0 ? folded.movedSize : 0);
+    return true;
   }
   cursor->start = cursor->end = start;
   return true;

@@ -47,13 +47,56 @@ bool PrefixLengthAt(const Cursor* cursor, int32_t* length) {
   return true;
 }
 
+// Entering a node that begins with a closer may move the last entry of its left sibling to
+// its start (closed_directory_separator.cpp): a cursor at or after that entry follows it.
+bool FollowMovedEntry(Cursor* cursor, const FoldedInto& folded, int32_t x) {
+  if (folded.movedFrom != 0 && cursor->block == folded.movedFromBlock &&
+      cursor->start >= folded.movedFrom) {
+    cursor->start = folded.movedTo + (cursor->start - folded.movedFrom);
+    cursor->end = folded.movedTo + (cursor->end - folded.movedFrom);
+    cursor->block = x;
+  }
+  return Reread(cursor);
+}
+
 // After a split at the cursor, whether the entry goes on in the new node n; otherwise n is
-// entered in the parent and the insertion stays where it was.
+// entered in the parent and the insertion stays where it was (or, when n took the last
+// entry before it, goes on after that entry in n).
 bool PlaceAfterSplit(Cursor* cursor, int32_t n, bool goRight) {
   if (goRight) {
     return ContinueIn(cursor, n);
   }
-  return InsertSeparator(cursor->file, n) && Reread(cursor);
+  FoldedInto folded;
+  return InsertSeparator(cursor->file, n, &folded) && FollowMovedEntry(cursor, folded, n);
+}
+
+// Whether the entry the cursor holds has a key that begins with FF FF, not below the path
+// under which a node that begins with a closer is entered after the entries of its left
+// sibling that sort below it.
+bool KeyAtLeastFFFF(const Cursor* cursor) {
+  // The header: its length, the tag, then the key bytes (a one-byte key in the tag has a
+  // header of one byte).
+  return cursor->key[0] >= 3 && cursor->key[2] == 0xFF && cursor->key[3] == 0xFF;
+}
+
+// An entry just written at the very end of a node, directly in the directory that closes at
+// the start of its right sibling: the sibling's separator lies inside that directory and must
+// stay above every entry of this node. When the key is not below FF FF it may not, and the
+// sibling is entered anew (its old entry removed first), by the rule that puts it above this
+// entry. The cursor follows the entry if that moves it into the sibling.
+bool KeepRightSiblingAbove(Cursor* cursor, int32_t entryEnd) {
+  OpenFileRecord* file = cursor->file;
+  const BlockBuffer* node = cursor->node;
+  const int32_t right = node->next;
+  if (cursor->block == 1 || right == 0 || entryEnd != node->used + 1 || !KeyAtLeastFFFF(cursor) ||
+      !NodeBeginsWithCloser(file, right)) {
+    return !IsDamaged(file) && Reread(cursor);
+  }
+  FoldedInto folded;
+  if (!RemoveSeparator(file, right) || !InsertSeparator(file, right, &folded)) {
+    return false;
+  }
+  return FollowMovedEntry(cursor, folded, right);
 }
 
 // Splits the cursor's node at the insertion point and leaves the cursor where the entry
@@ -223,8 +266,9 @@ bool InsertEntry(Cursor* cursor, const EntryValue& value, int32_t valuePart) {
   WriteEntryBytes(cursor, value, valuePart);
   node->used = static_cast<int16_t>(node->used + size);
   MarkDirty(node);
-  if (start == node->first) {
-    return InsertSeparator(file, cursor->block) && Reread(cursor);
+  // (An entry that both begins and ends its node, in a node split off for it, needs both.)
+  if (start == node->first && (!InsertSeparator(file, cursor->block) || !Reread(cursor))) {
+    return false;
   }
-  return true;
+  return KeepRightSiblingAbove(cursor, start + size);
 }

@@ -11,15 +11,12 @@
 // its key and 00 for an opener). Such paths are kept as they are; entering a right sibling
 // (EnterStaleLeftAnew) and deleting a directory (DeleteFound) allow for where they lie.
 //
-// A node that begins with a closer is entered just after the directory that closes there:
-// under that directory's key with the byte 00 appended, in the directory around it. That is
-// the smallest key greater than every key inside the directory, so the separator is strictly
-// greater than every key of the left sibling and no greater than any key after the closer,
-// also one put there later. The greatest key inside the directory (63 FF bytes) would be
-// neither: a key of 63 FF bytes inside the directory equals it, and so does the separator of
-// an index node that begins with that very entry. It serves only where no key lies after the
-// directory (the top level's closer, a 63-byte directory key) or the level above holds a
-// directory under that key.
+// A node that begins with a closer is entered inside the directory that closes there, above
+// every entry of its left sibling (closed_directory_separator.cpp); its search starts from
+// the ordinary path, FF FF after the context, which is no greater than any path it may have
+// been entered under, and reads on to the right. Files written by an earlier version of the
+// engine hold such a node's entry just after the directory instead (its key with 00
+// appended, outside it); those are still found that way, and removed with the directory.
 #include <cstring>
 
 #include "engine/engine_failure.h"
@@ -39,52 +36,31 @@ void AppendByte(uint8_t* path, uint8_t byte) {
   Append(path, &byte, 1);
 }
 
-// The separator path of a node by the ordinary rule, except that a node beginning with a
-// closer gets the greatest key (63 bytes FF) after its context rather than FF FF: keys that
-// begin with FF FF and go on sort after FF FF, so only the longest key of FF bytes lies
-// beyond every entry of the directory that closes there.
+// The separator path of a node by the ordinary rule: where RemoveSeparator and
+// RepointSeparator start to look for the node's entry.
 bool NodeSeparatorPath(BlockBuffer* node, uint8_t* path) {
-  if (!SeparatorPath(node, path) || path[0] > 250) {
-    return false;
-  }
-  EntryShape first{};
-  if (!DecodeEntry(node->Data(), node->used, node->first, &first)) {
-    return false;
-  }
-  if (first.kind == kKindCloser && path[0] >= 3) {
-    path[0] = static_cast<uint8_t>(path[0] - 3);  // the component FF FF
-    uint8_t greatest[kComponentMax];
-    std::memset(greatest, 0xFF, sizeof greatest);
-    Append(path, greatest, kComponentMax);
-  }
-  return true;
+  return SeparatorPath(node, path) && path[0] <= 250;
 }
 
-// For a node whose first own entry is a closer, `lowest` (by NodeSeparatorPath: the
-// context, then 63 bytes FF) becomes the path just after the directory that closes there.
-// False when there is none: the closer of the top level (no key lies beyond it) and a
-// directory key of 63 bytes (no room for the byte); `lowest` then serves.
-bool PathAfterClosedDirectory(const uint8_t* lowest, uint8_t* path) {
-  const int32_t context = lowest[0] - (kComponentMax + 1);
+// For a node whose first own entry is a closer, `ordinary` (the context, then FF FF) becomes
+// the path just after the directory that closes there, where an earlier version of the
+// engine entered such a node. False when there is none: the closer of the top level and a
+// directory key of 63 bytes.
+bool PathAfterClosedDirectory(const uint8_t* ordinary, uint8_t* path) {
+  const int32_t context = ordinary[0] - 3;
   int32_t last = 0;
-  for (int32_t at = 1; at <= context && lowest[at] != 0; at += lowest[at] + 1) {
+  for (int32_t at = 1; at <= context && ordinary[at] != 0; at += ordinary[at] + 1) {
     last = at;
   }
-  if (context < 1 || last == 0 || lowest[last] >= kComponentMax || last + lowest[last] != context ||
-      lowest[context + 1] != kComponentMax) {
+  if (context < 1 || last == 0 || ordinary[last] >= kComponentMax ||
+      last + ordinary[last] != context || ordinary[context + 1] != 2) {
     return false;
   }
-  std::memcpy(path, lowest, static_cast<size_t>(context) + 1);
+  std::memcpy(path, ordinary, static_cast<size_t>(context) + 1);
   path[0] = static_cast<uint8_t>(context + 1);
-  path[last] = static_cast<uint8_t>(lowest[last] + 1);
+  path[last] = static_cast<uint8_t>(ordinary[last] + 1);
   path[context + 1] = 0x00;
   return true;
-}
-
-bool BeginsWithCloser(const BlockBuffer* node) {
-  EntryShape first{};
-  return node->first <= node->used && DecodeEntry(node->Data(), node->used, node->first, &first) &&
-         first.kind == kKindCloser;
 }
 
 bool IsZeroOpener(const uint8_t* data, const EntryShape& shape) {
@@ -197,35 +173,6 @@ bool ApplyZeroDirectoryRule(OpenFileRecord* file, int32_t x, uint8_t* path) {
     AppendByte(path, 0);
   }
   AppendByte(path, 0);
-  return true;
-}
-
-// The closer rule for node x. `path` holds its path by NodeSeparatorPath on entry. Decision:
-// when the level above holds a directory under the key just after the closed directory (a
-// directory of that key follows in the leaves and other nodes are entered inside it), a
-// data entry cannot take that key; the path inside the closed directory serves, as before.
-bool ApplyClosedDirectoryRule(OpenFileRecord* file, int32_t x, uint8_t* path) {
-  BlockBuffer* node = WritableNode(file, x);
-  if (node == nullptr) {
-    return false;
-  }
-  uint8_t after[256];
-  if (!BeginsWithCloser(node) || !PathAfterClosedDirectory(path, after)) {
-    return true;
-  }
-  const int16_t level = node->level;
-  uint8_t probe[256];
-  std::memcpy(probe, after, static_cast<size_t>(after[0]) + 1);
-  Cursor cursor;
-  ComponentReader reader;
-  if (SearchLevel(file, static_cast<int16_t>(level + 1), probe, &cursor, &reader) == 1 &&
-      cursor.kind == kKindOpener) {
-    return true;
-  }
-  if (IsDamaged(file)) {
-    return false;
-  }
-  std::memcpy(path, after, static_cast<size_t>(after[0]) + 1);
   return true;
 }
 
@@ -514,17 +461,29 @@ bool InsertSeparator(OpenFileRecord* file, int32_t x, FoldedInto* folded) {
     MarkDamaged(file);
     return false;
   }
-  const int32_t left = node->prev;
-  const int32_t right = node->next;
   const int16_t level = node->level;
   uint8_t path[256];
   if (!NodeSeparatorPath(node, path)) {
     MarkDamaged(file);
     return false;
   }
-  if (!ApplyZeroDirectoryRule(file, x, path) || !ApplyClosedDirectoryRule(file, x, path)) {
+  if (NodeBeginsWithCloser(file, x)) {
+    if (!ClosedDirectorySeparator(file, x, path, folded)) {
+      return false;
+    }
+    if (folded->block != 0) {
+      return true;  // its closers went to the end of its left sibling
+    }
+  }
+  if (!ApplyZeroDirectoryRule(file, x, path)) {
     return false;
   }
+  node = WritableNode(file, x);  // the closer rule may have changed its neighbours
+  if (node == nullptr) {
+    return false;
+  }
+  const int32_t left = node->prev;
+  const int32_t right = node->next;
   uint8_t value[5] = {4, static_cast<uint8_t>(x >> 24), static_cast<uint8_t>(x >> 16),
                       static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(x)};
   Cursor cursor;
@@ -553,7 +512,7 @@ bool InsertSeparator(OpenFileRecord* file, int32_t x, FoldedInto* folded) {
   // right sibling begins inside the innermost of them with another directory 00. The node is
   // folded into that sibling, which is then entered anew (it begins with those openers now).
   if (found == 1 && cursor.kind == kKindOpener && OpenersFoldIntoRight(file, x)) {
-    *folded = FoldedInto{right, 0};
+    folded->block = right;
     return FoldOpenersIntoRight(file, x) && RemoveSeparator(file, right) &&
            InsertSeparator(file, right);
   }
@@ -562,10 +521,11 @@ bool InsertSeparator(OpenFileRecord* file, int32_t x, FoldedInto* folded) {
   // and no greater than the first key of the right one when one of the two holds no key of
   // its own to stand for. A node of nothing but the opener of K (and directories 00 after it,
   // by the further rule) shares its path with a right sibling that begins with the data entry
-  // 00 inside them. A node of nothing but closers shares the path the closer rule gives it
-  // with a right sibling that begins with that key (a separator in the level above the node
-  // that begins with the same closer), or, after the top level's closer, with a left one that
-  // begins with the key of 63 FF bytes. The keyless node is folded into the other, which
+  // 00 inside them. (A node of nothing but closers takes a path inside the directory that
+  // closes there and above its left sibling, which no neighbour needs; it is folded into its
+  // left sibling by the closer rule itself where no such path exists, and here only where
+  // the rule's last resort left it the path of its left sibling, or in files that an earlier
+  // version of the engine wrote.) The keyless node is folded into the other, which
   // keeps the one entry: it stands for the other's first key either way. Only when no fold is
   // possible (closers that do not fit at the end of the left node) are both entries kept, in
   // the order of their nodes; a search under that path enters the left one and reads on.
@@ -577,13 +537,14 @@ bool InsertSeparator(OpenFileRecord* file, int32_t x, FoldedInto* folded) {
         return false;
       }
     } else if (named == right && right != 0 && OpenersFoldIntoRight(file, x)) {
-      *folded = FoldedInto{right, 0};
+      folded->block = right;
       return FoldOpenersIntoRight(file, x);
     } else if ((named == right || named == left) && named != 0 && ClosersFoldIntoLeft(file, x)) {
       if (!FoldClosersIntoLeft(file, x, &shift)) {
         return false;
       }
-      *folded = FoldedInto{left, shift};
+      folded->block = left;
+      folded->shift = shift;
       return true;
     } else if (named == right && right != 0 && ClosersFoldIntoLeft(file, right)) {
       return FoldClosersIntoLeft(file, right, &shift) && SetChildAt(file, cursor, x);
@@ -615,7 +576,10 @@ bool RemoveSeparator(OpenFileRecord* file, int32_t x) {
   return DeleteEntry(&cursor, true);
 }
 
-bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x) {
+bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x, bool* removed) {
+  bool ignored = false;
+  removed = removed != nullptr ? removed : &ignored;
+  *removed = false;
   WriteDepthGuard depth(file);
   BlockBuffer* node = depth.ok() ? WritableNode(file, x) : nullptr;
   if (node == nullptr) {
@@ -623,8 +587,12 @@ bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x) {
   }
   uint8_t path[256];
   uint8_t after[256];
-  if (!BeginsWithCloser(node)) {
+  if (!NodeBeginsWithCloser(file, x)) {
     return true;
+  }
+  node = WritableNode(file, x);
+  if (node == nullptr) {
+    return false;
   }
   if (!NodeSeparatorPath(node, path)) {
     MarkDamaged(file);
@@ -637,9 +605,18 @@ bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x) {
   ComponentReader reader;
   if (SearchLevel(file, static_cast<int16_t>(node->level + 1), after, &cursor, &reader) == 1 &&
       cursor.kind == kKindData && cursor.child == x) {
+    *removed = true;
     return DeleteEntry(&cursor, true);
   }
   return !IsDamaged(file);
+}
+
+bool EnterInsideClosedDirectory(OpenFileRecord* file, int32_t x) {
+  bool removed = false;
+  if (!RemoveSeparatorAfterClosedDirectory(file, x, &removed)) {
+    return false;
+  }
+  return !removed || InsertSeparator(file, x);
 }
 
 bool NodeHasSeparatorPath(OpenFileRecord* file, int32_t x) {

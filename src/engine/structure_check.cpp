@@ -125,7 +125,7 @@ class Checker {
 
   int32_t Run(StructureCheckStats* stats) {
     NoteMagicTexts(CheckVersionCheck());
-    if (stats != nullptr) {  // every note is given by now, before the blocks are read
+    if (stats != nullptr) {  // so far; the separators' notes come with the blocks
       stats->notes = notes_;
     }
     BlockBuffer* root = Block(1);
@@ -196,6 +196,7 @@ class Checker {
       stats->freeBlocks = freeBlocks_;
       stats->highestBlock = highest_;
       stats->leafEntries = leafEntries_;
+      stats->notes = notes_;
     }
     return findings_;
   }
@@ -444,21 +445,53 @@ class Checker {
     checkedChildren->clear();
   }
 
-  // Each separator is a lower bound of its node's content, and no smaller than the last entry
-  // of the node to its left (a search for that entry must not be led past it). Asked while
-  // CheckLevel reads the node, so that both nodes are still in the cache.
+  // Each separator lies strictly above the last entry of the node to its left (a search for
+  // that entry must not be led past it, and an entry put after it must not land beyond the
+  // separator), and the separator of a node that begins with a closer lies inside the
+  // directory that closes there (outside it, a deletion of the directory would leave it
+  // behind). A separator above its node's first content is a note: searches start too far
+  // left and read on, and an insertion before the entry that ended the separator leaves it
+  // so (it does not enter the node anew). Asked while CheckLevel reads the node, so that
+  // both nodes are still in the cache.
   void CheckSeparatorBounds(const std::vector<int32_t>& nodes, size_t i, const Separator& sep) {
     Path& first = firstScratch_;  // kept from node to node, so that its room is reused
     first.clear();
-    if (FirstContentPath(nodes[i], &first) && ComparePath(sep.path, first) > 0) {
-      Finding("block %d: its separator %s is greater than its first entry %s", nodes[i],
-              ShowPath(Unpack(sep.path)).c_str(), ShowPath(first).c_str());
+    size_t closedContext = 0;
+    bool closer = false;
+    if (FirstContentPath(nodes[i], &first, &closer, &closedContext)) {
+      if (closer && !InsideContext(sep.path, closedScratch_, closedContext)) {
+        Finding(
+            "block %d: begins with a closer, its separator %s lies outside the directory "
+            "that closes there",
+            nodes[i], ShowPath(Unpack(sep.path)).c_str());
+      } else if (ComparePath(sep.path, first) > 0) {
+        Note("block %d: its separator %s is greater than its first entry %s", nodes[i],
+             ShowPath(Unpack(sep.path)).c_str(), ShowPath(first).c_str());
+      }
     }
     Path& last = lastScratch_;
-    if (i > 0 && LastEntryPath(nodes[i - 1], &last) && ComparePath(sep.path, last) < 0) {
-      Finding("block %d: its separator %s is below the last entry %s of block %d", nodes[i],
+    if (i > 0 && LastEntryPath(nodes[i - 1], &last) && ComparePath(sep.path, last) <= 0) {
+      Finding("block %d: its separator %s is not above the last entry %s of block %d", nodes[i],
               ShowPath(Unpack(sep.path)).c_str(), ShowPath(last).c_str(), nodes[i - 1]);
     }
+  }
+
+  // Whether a packed path begins with the first `n` keys of `context` and goes on after them
+  // (with no keys: any path but the empty one, which lies before the whole top level).
+  static bool InsideContext(const PackedPath& path, const Path& context, size_t n) {
+    size_t at = 0;
+    for (size_t k = 0; k < n; ++k) {
+      if (at >= path.size()) {
+        return false;
+      }
+      const int32_t length = static_cast<uint8_t>(path[at]);
+      if (CompareKeyBytes(context[k], reinterpret_cast<const uint8_t*>(path.data()) + at + 1,
+                          length) != 0) {
+        return false;
+      }
+      at += 1 + static_cast<size_t>(length);
+    }
+    return at < path.size();
   }
 
   // Where the sibling chain of a level and the separators above it disagree, names the
@@ -535,8 +568,10 @@ class Checker {
   }
 
   // The path of a node's first own position, through its leading openers to the first entry
-  // that is not one (a closer counts as the smallest key after its directory).
-  bool FirstContentPath(int32_t b, Path* path) {
+  // that is not one (a closer counts as the smallest key after its directory). *closer when
+  // the first own entry is a closer, with the number of keys of the directories open there
+  // (those of the context prefix) in *context.
+  bool FirstContentPath(int32_t b, Path* path, bool* closer, size_t* context) {
     BlockBuffer* node = Block(b);
     if (node == nullptr || !NodeHeaderSound(node)) {
       return false;  // CheckLevel reports the header
@@ -550,11 +585,16 @@ class Checker {
       }
       path->push_back(KeyOf(data, s));
     }
+    *context = path->size();
     for (; p <= node->used; p = s.end) {
       if (!DecodeEntry(data, node->used, p, &s)) {
         return false;
       }
       if (s.kind == kKindCloser) {
+        if (p == node->first) {
+          *closer = true;
+          closedScratch_ = *path;  // the directories open there, before the step past them
+        }
         // What follows the closer is at least the smallest key after the directory it
         // closes (its key and 00); after the top level's closer nothing follows at all.
         if (path->empty() || path->back().size() >= 63) {
@@ -850,6 +890,7 @@ class Checker {
   // Scratch room of CheckSeparatorBounds and LastEntryPath, reused for every node.
   Path firstScratch_;
   Path lastScratch_;
+  Path closedScratch_;
   std::vector<EntryShape> openScratch_;
 };
 

@@ -16,8 +16,10 @@
 //   end of its left sibling, and the last node of a level closes the top level;
 // - key order: within every directory of every level keys ascend strictly;
 // - separators: every node but the root is the child of exactly one separator of the level
-//   above, children appear in sibling order, and each separator path is no greater than
-//   the path of its node's first own entry;
+//   above, children appear in sibling order, each separator path lies strictly above every
+//   entry of its node's left sibling, and that of a node beginning with a closer lies inside
+//   the directory that closes there; a separator greater than the path of its node's first
+//   own entry is a note (searches read on to the right);
 // - the free list: inside 3 .. highest block, no loop, every member marked free;
 // - every block from 1 to the highest is either in the tree or on the free list, never both,
 //   and the file is exactly as long as the highest block needs.

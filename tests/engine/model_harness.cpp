@@ -286,6 +286,17 @@ class Runner {
     if (r < 35) {
       return std::string(1, static_cast<char>(oneByte[Below(sizeof oneByte)]));
     }
+    if (r >= 96 && Below(3) == 0) {
+      // Keys at and above FF FF, the path a node that begins with a closer is entered under
+      // inside the directory that closes there, up to the greatest key of all.
+      static const char* const high[] = {"\xFF\xFF", "\xFF\xFF\x00", "\xFF\xFF\x01", "\xFF\xFF\xFF",
+                                         "\xFF\xFF\xFF\x00"};
+      const uint32_t which = Below(7);
+      if (which < 5) {
+        return std::string(high[which], which == 0 ? 2 : which == 4 ? 4 : 3);
+      }
+      return std::string(forDirectory || which == 5 ? 62 : 63, '\xFF');
+    }
     std::string s;
     const uint32_t length = r < 80 ? 2 + Below(5) : r < 96 ? 8 + Below(13) : 40 + Below(23);
     for (uint32_t i = 0; i < length; ++i) {

@@ -2,134 +2,16 @@
 // survives a change is named by exactly one separator of the level above, and no level holds
 // two entries under one key.
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/block_cache.h"
-#include "engine/id_table.h"
-#include "engine/node_format.h"
-#include "engine/structure_check.h"
-#include "engine_test_env.h"
+#include "separator_fixture.h"
 
 namespace {
 
 using fixture::Bytes;
 
-class SeparatorUpkeepTest : public EngineTest {
- protected:
-  static BlockBuffer* Node(EngineId id, int32_t n) { return GetBlock(LocalGetFilePtr(id), n); }
-  static void PutRaw(EngineId id, const Bytes& path, const Bytes& value) {
-    const int32_t length = static_cast<int32_t>(value.size());
-    LocalPut(id, path.data(), value.data(), &length);
-  }
-  static void BigPut(EngineId id, const Bytes& path, const Bytes& value) {
-    BigValueRequest request;
-    request.kind = kBigGlobalBlock;
-    request.id = id;
-    request.keyPath = path.data();
-    request.forceChunks = 1;
-    request.trySingle = 1;
-    request.exactSize = 1;
-    request.length = static_cast<int32_t>(value.size());
-    request.memory = MemAlloc(static_cast<uint32_t>(value.size()));
-    std::memcpy(MemLock(request.memory), value.data(), value.size());
-    MemUnlock(request.memory);
-    LocalBigPut(&request);
-    MemFree(request.memory);
-  }
-  // The leaf that holds the entry under `path` (0 when there is none).
-  static int32_t LeafOf(EngineId id, const Bytes& path) {
-    Bytes value;
-    return Get(id, path, &value) ? static_cast<int32_t>(IdEntryOf(id)->currentBlock) : 0;
-  }
-  static bool Get(EngineId id, const Bytes& path, Bytes* value) {
-    uint8_t buffer[1100];
-    int32_t length = 0;
-    if (!LocalGet(id, path.data(), buffer, &length)) {
-      return false;
-    }
-    value->assign(buffer, buffer + length);
-    return true;
-  }
-  static int32_t Findings(EngineId id, std::string* text) {
-    text->clear();
-    return CheckDatabaseStructure(
-        id, [](void* c, const char* t) { *static_cast<std::string*>(c) += std::string(t) + "\n"; },
-        text, nullptr);
-  }
-
-  // An entry of an index level: its path (the keys of the directories around it, then its
-  // own) and, for a separator, its child (0 for a directory).
-  struct Separator {
-    std::vector<Bytes> path;
-    int32_t child;
-  };
-  // The own entries of every index level but closers, level by level from the root down,
-  // each level in its order along the sibling chain. Read here from the bytes, apart from
-  // the check.
-  static std::vector<std::vector<Separator>> IndexLevels(EngineId id) {
-    std::vector<std::vector<Separator>> levels;
-    int32_t leftmost = 1;
-    while (Node(id, leftmost)->level > 0) {
-      std::vector<Separator>& level = levels.emplace_back();
-      for (int32_t b = leftmost; b != 0; b = b == 1 ? 0 : Node(id, b)->next) {
-        BlockBuffer* node = Node(id, b);
-        std::vector<Bytes> open;
-        EntryShape e{};
-        for (int32_t p = 1; p <= node->used; p = e.end) {
-          if (!DecodeEntry(node->Data(), node->used, p, &e)) {
-            ADD_FAILURE() << "block " << b << " cannot be read at " << p;
-            return levels;
-          }
-          uint8_t key[64];
-          CopyEntryKey(node->Data(), e, key);
-          if (e.kind == kKindOpener) {
-            if (p >= node->first) {
-              Separator d{open, 0};
-              d.path.emplace_back(key + 1, key + 1 + key[0]);
-              level.push_back(d);
-            }
-            open.emplace_back(key + 1, key + 1 + key[0]);
-          } else if (e.kind == kKindCloser) {
-            if (!open.empty()) {
-              open.pop_back();
-            }
-          } else if (p >= node->first) {
-            Separator s{open, ReadChildNumber(node->Data(), e.valuePosition)};
-            s.path.emplace_back(key + 1, key + 1 + key[0]);
-            level.push_back(s);
-          }
-        }
-      }
-      leftmost = level.front().child;  // the empty key, the level's first separator
-    }
-    return levels;
-  }
-  // Whether some index level holds two entries under one path (or out of order).
-  static bool SomeLevelRepeatsAPath(EngineId id) {
-    for (const std::vector<Separator>& level : IndexLevels(id)) {
-      for (size_t i = 1; i < level.size(); ++i) {
-        if (!(level[i - 1].path < level[i].path)) {
-          return true;
-        }
-      }
-    }
-    return false;
-  }
-  // The paths naming block b in the level above it.
-  static std::vector<std::vector<Bytes>> PathsNaming(EngineId id, int32_t b) {
-    std::vector<std::vector<Bytes>> paths;
-    for (const std::vector<Separator>& level : IndexLevels(id)) {
-      for (const Separator& s : level) {
-        if (s.child == b) {
-          paths.push_back(s.path);
-        }
-      }
-    }
-    return paths;
-  }
-};
+using SeparatorUpkeepTest = SeparatorTest;
 
 // The directory A/B/00 fills the first leaf; a value put under A just before B then splits
 // that leaf so that the next one begins with the opener of B followed by the directory 00
@@ -206,11 +88,11 @@ TEST_F(SeparatorUpkeepTest, ReplacingADirectory00AfterTheOpenerThatBeginsALeaf) 
   }
 }
 
-// A node that begins with the closer of d is entered just after d: under the key d 00 in
-// the directory around d, which lies above every key inside d (also the one of 63 FF bytes,
-// the path such nodes were entered under before) and below every key after d. Deleting d
-// then takes that entry along although it lies outside d.
-TEST_F(SeparatorUpkeepTest, ANodeBeginningWithACloserIsEnteredJustAfterTheDirectory) {
+// A node that begins with the closer of d whose left sibling ends with the key of 63 FF bytes
+// in d: no key inside d lies above that one, so the node takes that entry from its left
+// sibling and is entered under it, by the ordinary rule. (An earlier version entered it just
+// after d, under d 00 outside d, which deleting d had to take along.)
+TEST_F(SeparatorUpkeepTest, ANodeAfterTheGreatestKeyTakesThatEntryFromItsLeftSibling) {
   const EngineId id = Create("closer");
   for (int i = 0; i < 24; ++i) {
     PutRaw(id, Path({{'d'}, Bytes{'k', static_cast<uint8_t>('a' + i)}}), Bytes(80, 1));
@@ -232,11 +114,12 @@ TEST_F(SeparatorUpkeepTest, ANodeBeginningWithACloserIsEnteredJustAfterTheDirect
   ASSERT_TRUE(Get(id, Path({{'d'}, Bytes(63, 0xFF)}), &value));
   if (static_cast<int32_t>(IdEntryOf(id)->currentBlock) == last) {
     ASSERT_TRUE(LocalDelete(id, Path({{'d'}, Bytes(63, 0xFF)}).data()));
-    PutRaw(id, Path({{'d'}, Bytes(63, 0xFF)}), Bytes(80, 2));  // goes to the left leaf now
+    PutRaw(id, Path({{'d'}, Bytes(63, 0xFF)}), Bytes(80, 2));  // goes to the left leaf first
   }
   BlockBuffer* leaf = Node(id, last);
-  ASSERT_EQ(leaf->Data()[leaf->first - 1], 0xC0);
-  EXPECT_EQ(PathsNaming(id, last), (std::vector<std::vector<Bytes>>{{Bytes{'d', 0x00}}}));
+  EXPECT_EQ(leaf->Data()[leaf->first - 1], 63) << "the key of 63 FF bytes begins the leaf";
+  EXPECT_EQ(PathsNaming(id, last),
+            (std::vector<std::vector<Bytes>>{{Bytes{'d'}, Bytes(63, 0xFF)}}));
   std::string findings;
   EXPECT_EQ(Findings(id, &findings), 0) << findings;
   EXPECT_FALSE(SomeLevelRepeatsAPath(id));
@@ -250,11 +133,10 @@ TEST_F(SeparatorUpkeepTest, ANodeBeginningWithACloserIsEnteredJustAfterTheDirect
   LocalFreeId(id);
 }
 
-// The decision where the key just after the closed directory names a directory of the level
-// above (the directory k 00 follows k and spans leaves): a data entry cannot take that key,
-// and the node is entered under the greatest key inside k, as a node beginning with a closer
-// always was.
-TEST_F(SeparatorUpkeepTest, TheGreatestKeyInsideServesWhenTheKeyAfterIsADirectoryAbove) {
+// Where the key just after the closed directory names a directory of the level above (the
+// directory k 00 follows k and spans leaves), the node that begins with k's closer is entered
+// inside k as always, under FF FF, and takes nothing from k 00.
+TEST_F(SeparatorUpkeepTest, ANodeBeginningWithACloserStaysInsideWhenTheKeyAfterIsADirectoryAbove) {
   const EngineId id = Create("after");
   PutRaw(id, Path({{'k'}, {'a'}}), Bytes(600, 1));
   PutRaw(id, Path({{'k'}, {'b'}}), Bytes(400, 2));
@@ -264,7 +146,7 @@ TEST_F(SeparatorUpkeepTest, TheGreatestKeyInsideServesWhenTheKeyAfterIsADirector
   ASSERT_TRUE(LocalDelete(id, Path({{'k'}, {'b'}}).data()));
   BlockBuffer* node = Node(id, leaf);
   ASSERT_EQ(node->Data()[node->first - 1], 0xC0);
-  EXPECT_EQ(PathsNaming(id, leaf), (std::vector<std::vector<Bytes>>{{{'k'}, Bytes(63, 0xFF)}}));
+  EXPECT_EQ(PathsNaming(id, leaf), (std::vector<std::vector<Bytes>>{{{'k'}, {0xFF, 0xFF}}}));
   EXPECT_FALSE(SomeLevelRepeatsAPath(id));
   std::string findings;
   EXPECT_EQ(Findings(id, &findings), 0) << findings;
@@ -277,15 +159,17 @@ TEST_F(SeparatorUpkeepTest, TheGreatestKeyInsideServesWhenTheKeyAfterIsADirector
 // own once an entry is deleted. The leaf left with nothing but the opener of c needs c/00 as
 // its right sibling does, which begins with the data entry 00 inside c; left with the
 // openers of c and c/00, it needs c/00/00, a directory above, as its right sibling begins
-// with the opener of c/00/00; left with nothing but the closer of k, it needs the key k 00,
-// with which its right sibling begins; the last leaf holding nothing but the top level's
-// closer needs the key of 63 FF bytes as its left sibling does, which comes to begin with
-// that key. The keyless one is folded into the other and freed.
+// with the opener of c/00/00. The keyless one is folded into the other and freed. A leaf of
+// nothing but closers has a path of its own inside the directory that closes there, above
+// its left sibling, and stays: the closer of k (whose right sibling begins with k 00, the
+// path an earlier version gave it), and the top level's closer after the key of 63 FF bytes,
+// where the leaf took that entry from its left sibling when it was split off.
 TEST_F(SeparatorUpkeepTest, ANodeWithoutAKeyOfItsOwnIsFoldedIntoItsNeighbour) {
   struct Case {
     const char* what;
     Bytes deleted;
     int32_t (*make)(EngineId id);  // gives the leaf the deletion leaves without a key
+    bool folded;
   };
   const Case cases[] = {
       {"only an opener left", Path({{'b'}}),
@@ -295,7 +179,8 @@ TEST_F(SeparatorUpkeepTest, ANodeWithoutAKeyOfItsOwnIsFoldedIntoItsNeighbour) {
          PutRaw(id, Path({{'c'}, {0x01}}), Bytes(400, 3));
          PutRaw(id, Path({{'c'}, {0x00}}), Bytes(50, 4));  // splits just after the opener c
          return LeafOf(id, Path({{'b'}}));
-       }},
+       },
+       true},
       {"only two openers left, the path a directory above", Path({{'b'}}),
        [](EngineId id) {
          PutRaw(id, Path({{'a'}}), Bytes(700, 1));
@@ -303,14 +188,16 @@ TEST_F(SeparatorUpkeepTest, ANodeWithoutAKeyOfItsOwnIsFoldedIntoItsNeighbour) {
          PutRaw(id, Path({{'c'}, {0x00}, {0x01}}), Bytes(400, 3));  // one byte of room left
          PutRaw(id, Path({{'c'}, {0x00}, {0x00}, {0x05}}), Bytes(50, 4));
          return LeafOf(id, Path({{'b'}}));
-       }},
+       },
+       true},
       {"only a closer left", Path({{'k'}, {'b'}}),
        [](EngineId id) {
          PutRaw(id, Path({{'k'}, {'a'}}), Bytes(600, 1));
          PutRaw(id, Path({{'k'}, {'b'}}), Bytes(500, 2));
          PutRaw(id, Path({{'k', 0x00}}), Bytes(500, 3));
          return LeafOf(id, Path({{'k'}, {'b'}}));
-       }},
+       },
+       false},
       {"only the top level's closer left", Path({{'b'}}),
        [](EngineId id) {
          PutRaw(id, Path({{'a'}}), Bytes(900, 1));
@@ -320,7 +207,8 @@ TEST_F(SeparatorUpkeepTest, ANodeWithoutAKeyOfItsOwnIsFoldedIntoItsNeighbour) {
          const int32_t room = kBlockDataSize - Node(id, leaf)->used;
          PutRaw(id, Path({Bytes(63, 0xFF)}), Bytes(static_cast<size_t>(room - 66), 3));
          return Node(id, leaf)->next;
-       }},
+       },
+       false},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -329,7 +217,7 @@ TEST_F(SeparatorUpkeepTest, ANodeWithoutAKeyOfItsOwnIsFoldedIntoItsNeighbour) {
     ASSERT_NE(keyless, 0) << c.what;
     ASSERT_TRUE(LocalDelete(id, c.deleted.data())) << c.what;
     EXPECT_FALSE(LocalIsDamaged(id)) << c.what;
-    EXPECT_EQ(Node(id, keyless)->level, -1) << c.what;
+    EXPECT_EQ(Node(id, keyless)->level, c.folded ? -1 : 0) << c.what;
     EXPECT_FALSE(SomeLevelRepeatsAPath(id)) << c.what;
     std::string findings;
     EXPECT_EQ(Findings(id, &findings), 0) << c.what << "\n" << findings;

@@ -2,7 +2,8 @@
 // it), runs the engine's verification and a full structural check of its own (the version
 // check, key order, context prefixes, separators, sibling links, free list, blocks neither
 // used nor free), one line per finding, and "note:" lines for what differs from the
-// engine's own files without being damage. Exit 0 clean (notes or none), 1 damage found,
+// engine's own files without being damage (a magic text, a separator above its node's first
+// content). Exit 0 clean (notes or none), 1 damage found,
 // 2 the file cannot be used (the open check refuses it).
 #include <cstdio>
 
