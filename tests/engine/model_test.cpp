@@ -39,24 +39,7 @@ TEST(ModelTest, RandomOperationsMatchTheModel) {
 // the structural check every few steps.
 class ModelFromChainTree : public ::testing::TestWithParam<uint32_t> {};
 
-// Trees whose runs meet a fault of today's engine, with the fault and the first operation
-// that shows it (ZUZ_MODEL_CHECK_FROM=0). Each entry goes once its fix is in.
-const char* KnownFault(uint32_t tree) {
-  switch (tree) {
-    case 5:   // step 4: put [bd,fa7cc448,00 x6,6263616262]
-    case 8:   // step 37: mkdir [b2,00 x6]
-    case 10:  // step 12: mkdir [fb7f,dc,00 x7]
-      return "a put before the key that ends a further-rule separator leaves the separator above "
-             "the node's first entry, which the structural check still calls damage";
-    default:
-      return nullptr;
-  }
-}
-
 TEST_P(ModelFromChainTree, RandomOperationsMatchTheModel) {
-  if (const char* fault = KnownFault(GetParam())) {
-    GTEST_SKIP() << fault;
-  }
   const ScratchFolder folder("engine-model-tree");
   ASSERT_FALSE(folder.path().empty()) << "no scratch folder could be made";
   format_trees::ChainTreeShape shape;
@@ -76,7 +59,7 @@ TEST_P(ModelFromChainTree, RandomOperationsMatchTheModel) {
   EXPECT_GT(result.startStats.zeroChainsEntered, 0) << "the tree holds no further-rule separator";
 }
 
-// Twelve trees in a row, and some further ones for the faults they show.
+// Twelve trees in a row, and some further ones whose runs once met faults of the engine.
 INSTANTIATE_TEST_SUITE_P(Trees, ModelFromChainTree, ::testing::Range(1u, 13u));
 INSTANTIATE_TEST_SUITE_P(FaultTrees, ModelFromChainTree,
                          ::testing::Values(45u, 50u, 54u, 61u, 96u));
