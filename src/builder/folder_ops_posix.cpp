@@ -8,11 +8,13 @@
 
 #include "builder/folder_ops.h"
 #include "fslayer/file_specs.h"
+#include "fslayer/system_failure.h"
 
 OSErr MakeFolder(const char* path) {
   if (mkdir(path, 0777) == 0) {
     return kNoErr;
   }
+  OSNoteFailure(FailedOperation::kCreateFolder, path);
   switch (errno) {
     case ENOENT:
       return kErrDirNotFound;

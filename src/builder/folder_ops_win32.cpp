@@ -5,11 +5,13 @@
 
 #include "builder/folder_ops.h"
 #include "fslayer/file_specs.h"
+#include "fslayer/system_failure.h"
 
 OSErr MakeFolder(const char* path) {
   if (CreateDirectoryA(path, nullptr)) {
     return kNoErr;
   }
+  OSNoteFailure(FailedOperation::kCreateFolder, path);
   switch (GetLastError()) {
     case ERROR_PATH_NOT_FOUND:
       return kErrDirNotFound;

@@ -70,6 +70,10 @@ const char* SystemReasonText(SystemReason reason) {
       return "the system has no memory for it";
     case SystemReason::kNoMedium:
       return "the drive has no medium or the device is gone";
+    case SystemReason::kIsAFile:
+      return "it is a file, not a folder";
+    case SystemReason::kIsADevice:
+      return "it is a device or a pipe, not a file";
     case SystemReason::kOther:
       return "the system refused it";
   }
@@ -116,6 +120,10 @@ const LayerFailure& OSLastFailure() {
 
 void OSClearLastFailure() {
   LayerState().lastFailure = LayerFailure{};
+}
+
+void OSRestoreLastFailure(const LayerFailure& failure) {
+  LayerState().lastFailure = failure;
 }
 
 void OSNoteFailure(FailedOperation operation, const char* path) {

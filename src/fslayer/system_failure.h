@@ -39,6 +39,8 @@ enum class SystemReason : uint8_t {
   kTooManyOpen,     // the program or the system has too many files open
   kNoMemory,        // the system had no memory for the call
   kNoMedium,        // no medium in the drive, or the device is gone
+  kIsAFile,         // a file where a folder should be
+  kIsADevice,       // a device or a pipe where a file should be
   kOther,           // a platform error without a text of its own here
 };
 
@@ -79,8 +81,16 @@ const char* SystemReasonText(SystemReason reason);
 // "cannot be read", "cannot be created", ...; "failed" for kNone.
 const char* FailedOperationText(FailedOperation operation);
 
+// Why `path` is not what it should be, a folder (`folderWanted`) or a plain file: kNone when
+// it is one, else the platform's answer for the path itself (no such file, a loop of links,
+// an input/output error) or what it is instead (kIsAFile, kIsAFolder, kIsADevice).
+SystemReason OSPathProblem(const char* path, bool folderWanted);
+
 const LayerFailure& OSLastFailure();
 void OSClearLastFailure();
+// Puts back a record kept before calls whose own failures must not take its place (the
+// error log's writes, a side channel).
+void OSRestoreLastFailure(const LayerFailure& failure);
 // Records a failure of `operation` on `path` (null: unknown) with the system error of the
 // call that just failed. The layer calls it for its own operations; code beside the layer
 // that calls the platform itself (folder creation) calls it too, so that its failures are

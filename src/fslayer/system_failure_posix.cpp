@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "fslayer/layer_state.h"
@@ -60,4 +62,19 @@ SystemReason ReasonForSystemError(int32_t error) {
     default:
       return SystemReason::kOther;
   }
+}
+
+SystemReason OSPathProblem(const char* path, bool folderWanted) {
+  struct stat info;
+  if (stat(path, &info) != 0) {
+    // "FILE/" names no folder: the platform says ENOTDIR for the path, which is FILE itself.
+    return errno == ENOTDIR && folderWanted ? SystemReason::kIsAFile : ReasonForSystemError(errno);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    return folderWanted ? SystemReason::kNone : SystemReason::kIsAFolder;
+  }
+  if (folderWanted) {
+    return S_ISREG(info.st_mode) ? SystemReason::kIsAFile : SystemReason::kIsADevice;
+  }
+  return S_ISREG(info.st_mode) ? SystemReason::kNone : SystemReason::kIsADevice;
 }

@@ -1,7 +1,14 @@
 #include <windows.h>
 
+#include <cstring>
+
 #include "fslayer/layer_state.h"
 #include "fslayer/system_failure.h"
+
+// Not in every SDK's headers.
+#ifndef ERROR_DISK_QUOTA_EXCEEDED
+#define ERROR_DISK_QUOTA_EXCEEDED 1295L
+#endif
 
 int32_t CurrentSystemError() {
   return static_cast<int32_t>(GetLastError());
@@ -71,4 +78,30 @@ SystemReason ReasonForSystemError(int32_t error) {
     default:
       return SystemReason::kOther;
   }
+}
+
+SystemReason OSPathProblem(const char* path, bool folderWanted) {
+  // A folder's path may end with its separator; the attributes are those of the name
+  // without it (a drive's root keeps it).
+  char name[kPathBufferSize];
+  const size_t length = strnlen(path, sizeof name - 1);
+  std::memcpy(name, path, length);
+  name[length] = 0;
+  if (length > 3 && (name[length - 1] == '\\' || name[length - 1] == '/')) {
+    name[length - 1] = 0;
+  }
+  const DWORD attributes = GetFileAttributesA(name);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_DIRECTORY && folderWanted
+               ? SystemReason::kIsAFile
+               : ReasonForSystemError(static_cast<int32_t>(error));
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return folderWanted ? SystemReason::kNone : SystemReason::kIsAFolder;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+    return SystemReason::kIsADevice;
+  }
+  return folderWanted ? SystemReason::kIsAFile : SystemReason::kNone;
 }
