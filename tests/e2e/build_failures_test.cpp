@@ -127,6 +127,9 @@ TEST_P(DamagedDatabase, FailsWithItsCodeAndLeavesNothing) {
   // The copy opens read-only (the opening check) and then for writing; which of the steps
   // meets the damage depends on the block, but never a success, and never a crash or hang.
   EXPECT_TRUE(text.find(GetParam().expected) != std::string::npos) << text;
+  // The log of the failed build names the damaged copy too.
+  EXPECT_NE(ErrorLogText().find(std::string("ERR 0020 ") + text), std::string::npos)
+      << ErrorLogText();
   ExpectUserFilesUnchanged();
 }
 
