@@ -25,7 +25,7 @@ TEST(SystemFailureWindows, ErrorCodesGiveTheirCauses) {
       {ERROR_WRITE_FAULT, "an input/output error"},
       {ERROR_DISK_FULL, "the disk is full"},
       {ERROR_HANDLE_DISK_FULL, "the disk is full"},
-      {ERROR_DISK_QUOTA_EXCEEDED, "the disk quota is used up"},
+      {1295 /* ERROR_DISK_QUOTA_EXCEEDED */, "the disk quota is used up"},
       {ERROR_FILE_TOO_LARGE, "the file would be larger than allowed"},
       {ERROR_ACCESS_DENIED, "access is denied"},
       {ERROR_WRITE_PROTECT, "the medium is read-only"},

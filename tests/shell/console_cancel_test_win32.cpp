@@ -1,22 +1,28 @@
-// Ctrl+C and Ctrl+Break of the console program: each is one cancel for the build's next
-// check, and is remembered for the exit status; the other console events are not taken.
+// The console program's control events, delivered to its handler as the system delivers
+// them: Ctrl+C and Ctrl+Break are one cancel each for the build's next check, remembered for
+// the exit status; closing the console, logging off and shutting down cancel too, and hold
+// the system off (which ends the process when the handler returns) until the run has ended
+// and its folder is gone, or the wait is up.
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "builder/build_driver.h"
 #include "builder/cancel_check.h"
 #include "shell/console_cancel.h"
 
-TEST(ConsoleCancel, CtrlCAndCtrlBreakAreOneCancelEachAndOtherEventsAreLeft) {
+namespace {
+
+TEST(ConsoleCancel, CtrlCAndCtrlBreakAreOneCancelEach) {
   ArmConsoleCancel();
   EXPECT_FALSE(CancelRequested());
   EXPECT_FALSE(ConsoleCancelPressed());
-  for (DWORD event : {CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT}) {
-    EXPECT_FALSE(RecordConsoleControl(event)) << event;
-  }
+  EXPECT_FALSE(RecordConsoleControl(7)) << "an event of no known kind is left to others";
   EXPECT_FALSE(CancelRequested());
-  EXPECT_FALSE(ConsoleCancelPressed());
   for (DWORD event : {CTRL_C_EVENT, CTRL_BREAK_EVENT}) {
     EXPECT_TRUE(RecordConsoleControl(event)) << event;
     EXPECT_TRUE(CancelRequested()) << event;
@@ -25,3 +31,47 @@ TEST(ConsoleCancel, CtrlCAndCtrlBreakAreOneCancelEachAndOtherEventsAreLeft) {
   EXPECT_TRUE(ConsoleCancelPressed());
   SetCancelSource(nullptr);
 }
+
+// The handler, on the system's thread, returns only once the run has ended: the build saw
+// the cancel at its next check and the program has removed the folder.
+TEST(ConsoleCancel, AnEndingEventCancelsAndWaitsForTheRunToEnd) {
+  for (DWORD event : {CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT}) {
+    ArmConsoleCancel();
+    std::atomic<bool> returned{false};
+    bool handled = false;
+    std::thread system([&] {
+      handled = RecordConsoleControl(event, 20000);
+      returned = true;
+    });
+    bool seen = false;
+    for (int i = 0; i < 500 && !seen; ++i) {
+      seen = CancelRequested();
+      if (!seen) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    EXPECT_TRUE(seen) << event;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(returned) << event << ": the process would end before the folder is removed";
+    NoteConsoleRunEnded();
+    system.join();
+    EXPECT_TRUE(handled) << event;
+    EXPECT_TRUE(ConsoleCancelPressed()) << event;
+  }
+  SetCancelSource(nullptr);
+}
+
+// A build that does not come to its next check in time does not keep the system waiting
+// past what it gives.
+TEST(ConsoleCancel, AnEndingEventWaitsNoLongerThanAllowed) {
+  ArmConsoleCancel();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(RecordConsoleControl(CTRL_CLOSE_EVENT, 200));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(150));
+  EXPECT_LT(waited, std::chrono::milliseconds(5000));
+  EXPECT_LT(kEndingWait, 5000u) << "the system ends a console program five seconds after a close";
+  SetCancelSource(nullptr);
+}
+
+}  // namespace
