@@ -48,6 +48,12 @@ bool ExamineDatabaseFile(const char* path, InputRefusal* refusal) {
   }
   if (path[0] == 0 || !OSPathExists(path)) {
     refusal->reason = RefusalReason::kMissing;
+    // A path the system could not look at (an input/output error, a folder in it that is a
+    // file) is not one that does not exist.
+    const SystemReason why = path[0] == 0 ? SystemReason::kNone : OSPathProblem(path, false);
+    if (why != SystemReason::kNotFound) {
+      refusal->systemReason = why;
+    }
     return false;
   }
   if (!IsPlainFile(path)) {

@@ -28,6 +28,11 @@ void FormatReason(const InputRefusal& refusal, char* reason, int32_t capacity) {
   std::snprintf(number, sizeof number, "%d", refusal.code);
   switch (refusal.reason) {
     case RefusalReason::kMissing:
+      if (refusal.systemReason != SystemReason::kNone) {
+        std::snprintf(reason, static_cast<size_t>(capacity), "%s",
+                      SystemReasonText(refusal.systemReason));
+        return;
+      }
       LoadResourceString(IDS_REASON_MISSING, reason, capacity);
       return;
     case RefusalReason::kNotAFile:

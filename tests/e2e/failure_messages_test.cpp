@@ -101,6 +101,18 @@ TEST_F(FailureMessages, ASolutionFileOfLinksInALoopIsNoFolderOrDevice) {
   EXPECT_EQ(AllMessages().find("a folder or a device"), std::string::npos) << AllMessages();
 }
 
+TEST_F(FailureMessages, ASolutionFileBelowAFileIsNoMissingFile) {
+  WriteWholeFile(Dir() / "notes.txt", "not a folder");
+  const std::string below = (Dir() / "notes.txt" / "Stock.qb5").string();
+  std::string text = OptionsText("");
+  text.replace(text.find(DataPath("Stock.qb5")), DataPath("Stock.qb5").size(), below);
+  const std::string options = (Dir() / "options.txt").string();
+  WriteWholeFile(options, text);
+  EXPECT_TRUE(Start({options}));
+  EXPECT_NE(Solution().unattendedBuildResult, kFinishBuilt);
+  ExpectMessage("\"" + below + "\" cannot be used: a part of the path is a file, not a folder.");
+}
+
 bool CancelInTheUpdatePhase() {
   return Build().phase == 3;
 }
