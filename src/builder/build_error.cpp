@@ -47,7 +47,11 @@ void LogBuildError(const char* text) {
   const size_t length = strnlen(text, sizeof entry - 1 - static_cast<size_t>(prefix));
   std::memcpy(entry + prefix, text, length);
   ErrorLogState& log = ErrorLog();
+  // The message is on screen already: the notice that the log holds entries, which would
+  // follow it, would only repeat it. The entry still counts for the headless summary line.
+  const uint8_t noticeDue = log.entriesWritten;
   (void)WriteLogEntry(&log.spec, &log.reference, entry, prefix + static_cast<int32_t>(length));
+  log.entriesWritten = noticeDue;
 }
 
 }  // namespace
