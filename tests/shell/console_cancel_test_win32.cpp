@@ -61,6 +61,44 @@ TEST(ConsoleCancel, AnEndingEventCancelsAndWaitsForTheRunToEnd) {
   SetCancelSource(nullptr);
 }
 
+// In a program with windows the session's end comes as WM_ENDSESSION to a top-level window,
+// not to the console handler: the program's hidden window answers it the same way.
+TEST(ConsoleCancel, TheEndOfTheSessionReachesTheHiddenWindow) {
+  ArmConsoleCancel();
+  HWND window = nullptr;
+  for (int i = 0; i < 500 && window == nullptr; ++i) {
+    window = FindWindowA("ZuzararurConsoleSession", nullptr);
+    if (window == nullptr) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(SendMessageA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE)
+      << "the tool does not refuse the end of the session";
+  EXPECT_FALSE(CancelRequested()) << "asking is no cancel yet";
+  for (LPARAM kind : {LPARAM{ENDSESSION_LOGOFF}, LPARAM{0}}) {
+    ArmConsoleCancel();
+    std::atomic<bool> returned{false};
+    std::thread system([&] {
+      SendMessageA(window, WM_ENDSESSION, TRUE, kind);
+      returned = true;
+    });
+    bool seen = false;
+    for (int i = 0; i < 500 && !seen; ++i) {
+      seen = CancelRequested();
+      if (!seen) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    EXPECT_TRUE(seen) << kind;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(returned) << kind << ": the session would end before the folder is removed";
+    NoteConsoleRunEnded();
+    system.join();
+  }
+  SetCancelSource(nullptr);
+}
+
 // A build that does not come to its next check in time does not keep the system waiting
 // past what it gives.
 TEST(ConsoleCancel, AnEndingEventWaitsNoLongerThanAllowed) {
