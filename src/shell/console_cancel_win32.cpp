@@ -79,6 +79,8 @@ bool RecordConsoleControl(uint32_t event, uint32_t wait) {
 }
 
 void ArmConsoleCancel() {
+  InterlockedExchange(&pressed, 0);
+  InterlockedExchange(&pending, 0);
   if (runEnded == nullptr) {
     runEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   } else {

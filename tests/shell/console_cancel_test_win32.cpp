@@ -61,13 +61,27 @@ TEST(ConsoleCancel, AnEndingEventCancelsAndWaitsForTheRunToEnd) {
   SetCancelSource(nullptr);
 }
 
+// The hidden window of this process: console programs that run beside the tests (the
+// e2e tests' runs of zuzararur-cli.exe) have one of the same class.
+HWND SessionWindowOfThisProcess() {
+  HWND window = nullptr;
+  while ((window = FindWindowExA(nullptr, window, "ZuzararurConsoleSession", nullptr)) != nullptr) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == GetCurrentProcessId()) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
 // In a program with windows the session's end comes as WM_ENDSESSION to a top-level window,
 // not to the console handler: the program's hidden window answers it the same way.
 TEST(ConsoleCancel, TheEndOfTheSessionReachesTheHiddenWindow) {
   ArmConsoleCancel();
   HWND window = nullptr;
   for (int i = 0; i < 500 && window == nullptr; ++i) {
-    window = FindWindowA("ZuzararurConsoleSession", nullptr);
+    window = SessionWindowOfThisProcess();
     if (window == nullptr) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
