@@ -59,6 +59,9 @@
 #define IDS_LOG_VERIFY_RUNTIME 73
 #define IDS_LOG_VERIFY_MISSING 74
 #define IDS_FOLDER_NOT_REMOVED 75
+#define IDS_LOG_BUILD_FAILED 90
+#define IDS_BUILD_CANCELLED 91
+#define IDS_BUILD_CANCELLED_LEFT 92
 
 // ---- Dialogs and their controls -------------------------------------------------------
 #define IDD_ERROR_LOG_NOTICE 207

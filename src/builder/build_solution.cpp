@@ -5,14 +5,18 @@
 #include "builder/build_observer.h"
 #include "builder/build_progress.h"
 #include "builder/build_state.h"
+#include "builder/build_subject.h"
 #include "builder/copy_phase.h"
 #include "builder/runtime_stamp_gather.h"
 #include "builder/runtime_writer.h"
 #include "builder/solution_folder.h"
 #include "builder/update_phase.h"
 #include "builder/verify_phase.h"
+#include "fslayer/paths.h"
 #include "log/error_log.h"
 #include "resources/resource.h"
+#include "resources/strings.h"
+#include "services/user_message.h"
 #include "solution/binding_key.h"
 #include "solution/solution_extension.h"
 #include "solution/solution_state.h"
@@ -26,6 +30,7 @@ constexpr int16_t kVerifyPhase = 23;
 
 void SetPhase(int16_t phase) {
   Build().phase = phase;
+  SetBuildSubject(nullptr);
   if (Build().phaseObserver != nullptr) {
     Build().phaseObserver(phase);
   }
@@ -87,6 +92,20 @@ OSErr RunVerifyPhase() {
   return VerifySolutionFiles(&values);
 }
 
+// A cancel shows no error message, but the user is told what became of the build: on the
+// progress status (the headless programs' line on standard error) that its folder is gone,
+// or, as a Caution message, that it is still there and where.
+void SayBuildCancelled(const char* folder) {
+  if (!OSIsDirectory(folder)) {
+    ShowProgressStatus(IDS_BUILD_CANCELLED);
+    return;
+  }
+  char text[kPathBufferSize + 128];
+  const char* values[] = {folder};
+  FormatResourceString(IDS_BUILD_CANCELLED_LEFT, text, sizeof text, values, 1);
+  ShowCautionMessage(nullptr, text);
+}
+
 OSErr RunPhases() {
   OSErr result = RunCopyPhase();
   if (result == kNoErr) {
@@ -128,6 +147,9 @@ bool BuildSolution(void* owner) {
     ShowBuildError(owner, result);
   }
   RemoveSolutionFolder(&s.location);
+  if (result == kErrCancelled) {
+    SayBuildCancelled(s.location.directory);
+  }
   StopErrorLog(s.autoBuild != 0, &log.spec, &log.reference);
   return false;
 }

@@ -15,6 +15,7 @@ void ResetBuildState() {
   state.cancelStatus = 0;
   state.phasesResult = 0;
   state.outcome = 0;
+  state.subject[0] = 0;
   std::memset(state.copyBuffer, 0, sizeof state.copyBuffer);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "fslayer/file_specs.h"
 #include "fslayer/result_codes.h"
 
 inline constexpr int32_t kCopyBlockSize = 16000;
@@ -32,6 +33,8 @@ struct BuildState {
   // Null: the platform's own check (the Escape key, natively also SIGINT, SIGTERM, SIGHUP).
   CancelSource cancelSource = nullptr;
   PhaseObserver phaseObserver = nullptr;
+  // The file the current step works on, for the build error message (build_subject.h).
+  char subject[kPathBufferSize + 32] = {};
   uint8_t copyBuffer[kCopyBlockSize] = {};
 };
 

@@ -5,6 +5,7 @@
 #include "builder/build_driver.h"
 #include "builder/build_progress.h"
 #include "builder/build_state.h"
+#include "builder/build_subject.h"
 #include "engine/vorm.h"
 #include "fslayer/file_ops.h"
 #include "solution/file_list.h"
@@ -63,6 +64,7 @@ void TemporaryFileName(int32_t index, FileSpec* spec) {
 
 OSErr CopySolutionFile(int32_t index) {
   SetBuildProgress(kBuildProgressCopy, Solution().fileCount - index);
+  SetBuildSubjectEntry(index, false);
 
   // The engine keeps a reference to the spec while the file is open, so it lives here rather
   // than in the list's block, which may move; what the open learnt is written back.

@@ -5,6 +5,7 @@
 #include "builder/build_driver_steps.h"
 #include "builder/build_progress.h"
 #include "builder/build_state.h"
+#include "builder/build_subject.h"
 #include "builder/cancel_check.h"
 #include "builder/solution_folder.h"
 #include "engine/vorm.h"
@@ -27,6 +28,7 @@ int16_t BuildInNewFolder(void* owner) {
   // refuses it), or the location and name leave no room for the files' paths, the build
   // stops before anything is created and shows the build error with the cause: -37 (string
   // 39) for a path that is too long, else the last attempt's code.
+  SetBuildSubject(nullptr);  // each refused folder names itself
   const OSErr made = MakeSolutionFolder();
   if (made != kNoErr) {
     ShowBuildError(owner, made);
@@ -56,6 +58,7 @@ OSErr CheckSolutionFiles() {
   for (int32_t index = Solution().fileCount - 1; index >= 0 && result == kNoErr; --index) {
     // The engine holds on to the spec while the file is open: it lives here, not in the
     // list's movable block, and what the open learnt about the file is written back.
+    SetBuildSubjectEntry(index, false);
     FileSpec spec;
     std::memcpy(&spec, &LockEntries()[index], sizeof spec);
     UnlockEntries();

@@ -9,6 +9,7 @@
 #include "builder/folder_ops.h"
 #include "fslayer/fault_plan.h"
 #include "fslayer/file_specs.h"
+#include "fslayer/system_failure.h"
 
 OSErr MakeFolder(const char* path, bool* taken) {
   *taken = false;
@@ -19,6 +20,7 @@ OSErr MakeFolder(const char* path, bool* taken) {
     return kNoErr;
   }
   *taken = errno == EEXIST;
+  OSNoteFailure(FailedOperation::kCreateFolder, path);
   switch (errno) {
     case ENOENT:
       return kErrDirNotFound;

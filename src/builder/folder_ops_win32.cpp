@@ -6,6 +6,7 @@
 #include "builder/folder_ops.h"
 #include "fslayer/fault_plan.h"
 #include "fslayer/file_specs.h"
+#include "fslayer/system_failure.h"
 
 OSErr MakeFolder(const char* path, bool* taken) {
   *taken = false;
@@ -17,6 +18,7 @@ OSErr MakeFolder(const char* path, bool* taken) {
   }
   const DWORD error = GetLastError();
   *taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+  OSNoteFailure(FailedOperation::kCreateFolder, path);
   switch (error) {
     case ERROR_PATH_NOT_FOUND:
       return kErrDirNotFound;

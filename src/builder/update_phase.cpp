@@ -5,6 +5,7 @@
 #include "builder/build_observer.h"
 #include "builder/build_progress.h"
 #include "builder/build_state.h"
+#include "builder/build_subject.h"
 #include "builder/copy_phase.h"
 #include "builder/design_lock.h"
 #include "builder/file_references.h"
@@ -62,6 +63,7 @@ OSErr GiveFinalName(FileSpec* copySpec, const uint8_t* name, int32_t index) {
 OSErr UpdateCopy(int32_t index, RewritePasses* normalize, RewritePasses* rename) {
   const bool primary = index == Solution().primaryIndex;
   ObserveFile(index);
+  SetBuildSubjectEntry(index, true);
   Str255 name;
   const uint8_t* entryName = LockEntries()[index].name;
   std::memcpy(name, entryName, static_cast<size_t>(entryName[0]) + 1);

@@ -1,7 +1,9 @@
 // Transfers and positions on open files. Positions beyond 32 bits exist only in the
 // platform; the layer's callers see lengths and positions below 4 GiB or a result code.
 #include "fslayer/file_ops.h"
+#include "fslayer/layer_state.h"
 #include "fslayer/native.h"
+#include "fslayer/system_failure.h"
 #include "fslayer/tick_count.h"
 
 namespace {
@@ -20,8 +22,12 @@ OSErr OSRead(OSHandle handle, void* buffer, int32_t* count, int64_t position) {
   const int32_t wanted = *count < 0 ? 0 : *count;
   int32_t done = 0;
   if (position == kCurrentPosition) {
-    if (NativeRead(handle, buffer, wanted, &done) && done == wanted) {
+    const bool read = NativeRead(handle, buffer, wanted, &done);
+    if (read && done == wanted) {
       return kNoErr;
+    }
+    if (!read) {
+      OSNoteHandleFailure(FailedOperation::kRead, handle);
     }
     *count = done;
     return kErrEndOfFile;
@@ -31,6 +37,9 @@ OSErr OSRead(OSHandle handle, void* buffer, int32_t* count, int64_t position) {
     return kErrEndOfFile;
   }
   const NativeTransfer moved = NativeReadAt(handle, buffer, wanted, position, &done);
+  if (moved != NativeTransfer::kDone) {
+    OSNoteHandleFailure(FailedOperation::kRead, handle);
+  }
   if (moved == NativeTransfer::kUnplaced) {
     return kErrEndOfFile;
   }
@@ -49,18 +58,24 @@ OSErr OSWrite(OSHandle handle, const void* buffer, int32_t count, int64_t positi
     return kErrEndOfFile;
   }
   int32_t done = 0;
+  // A write the platform refused is recorded with its cause (a full disk); one that moved
+  // fewer bytes without a refusal has none to give.
+  bool written = false;
   if (position == kCurrentPosition) {
-    return NativeWrite(handle, buffer, count, &done) && done == count ? kNoErr : kErrEndOfFile;
+    written = NativeWrite(handle, buffer, count, &done);
+  } else {
+    written = NativeWriteAt(handle, buffer, count, position, &done) == NativeTransfer::kDone;
   }
-  return NativeWriteAt(handle, buffer, count, position, &done) == NativeTransfer::kDone &&
-                 done == count
-             ? kNoErr
-             : kErrEndOfFile;
+  if (!written) {
+    OSNoteHandleFailure(FailedOperation::kWrite, handle);
+  }
+  return written && done == count ? kNoErr : kErrEndOfFile;
 }
 
 OSErr OSGetEOF(OSHandle handle, uint32_t* size) {
   uint64_t length = 0;
   if (!NativeFileLength(handle, &length)) {
+    OSNoteHandleFailure(FailedOperation::kMeasure, handle);
     *size = 0;
     return kErrOpFailed;
   }
@@ -73,10 +88,11 @@ OSErr OSGetEOF(OSHandle handle, uint32_t* size) {
 }
 
 OSErr OSSetEOF(OSHandle handle, uint32_t size) {
-  if (!SeekFromStart(handle, size)) {
+  if (!SeekFromStart(handle, size) || !NativeSetEndHere(handle)) {
+    OSNoteHandleFailure(FailedOperation::kResize, handle);
     return kErrBusy;
   }
-  return NativeSetEndHere(handle) ? kNoErr : kErrBusy;
+  return kNoErr;
 }
 
 OSErr OSGetFPos(OSHandle handle, uint32_t* position) {
@@ -118,11 +134,21 @@ OSErr OSSetFPos(OSHandle handle, int16_t method, int32_t offset) {
 }
 
 OSErr OSFlushFile(OSHandle handle) {
-  return NativeFlush(handle) ? kNoErr : kErrBusy;
+  if (!NativeFlush(handle)) {
+    OSNoteHandleFailure(FailedOperation::kFlush, handle);
+    return kErrBusy;
+  }
+  return kNoErr;
 }
 
 OSErr OSClose(OSHandle handle) {
-  return NativeClose(handle) ? kNoErr : kErrBusy;
+  const bool closed = NativeClose(handle);
+  if (!closed) {
+    OSNoteHandleFailure(FailedOperation::kClose, handle);
+  }
+  // The handle is gone either way: a failed close does not leave it open.
+  ForgetHandle(handle);
+  return closed ? kNoErr : kErrBusy;
 }
 
 uint32_t OSSeconds() {

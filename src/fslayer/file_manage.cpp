@@ -3,7 +3,9 @@
 
 #include "fslayer/char_tables.h"
 #include "fslayer/file_ops.h"
+#include "fslayer/layer_state.h"
 #include "fslayer/native.h"
+#include "fslayer/system_failure.h"
 
 namespace {
 
@@ -42,7 +44,12 @@ OSErr OSCreate(const FileSpec* spec, int16_t type) {
     return kErrBadName;
   }
   const bool temporary = type == 2 || type == 4;
-  return NativeCreateEmpty(path, temporary) ? kNoErr : kErrCreateFailed;
+  ResetSystemError();
+  if (!NativeCreateEmpty(path, temporary)) {
+    OSNoteFailure(FailedOperation::kCreate, path);
+    return kErrCreateFailed;
+  }
+  return kNoErr;
 }
 
 OSErr OSDelete(const FileSpec* spec) {
@@ -55,7 +62,12 @@ OSErr OSDelete(const FileSpec* spec) {
   if (!OSExists(spec)) {
     return kNoErr;
   }
-  return NativeDeleteFile(path) ? kNoErr : kErrBusy;
+  ResetSystemError();
+  if (!NativeDeleteFile(path)) {
+    OSNoteFailure(FailedOperation::kDelete, path);
+    return kErrBusy;
+  }
+  return kNoErr;
 }
 
 bool OSExists(const FileSpec* spec) {
@@ -79,7 +91,12 @@ OSErr OSRenameTo(const FileSpec* spec, const uint8_t* newName) {
   std::memcpy(to, from, directoryLength);
   OSToWindowsChars(newName + 1, to + directoryLength, static_cast<int32_t>(nameLength));
   to[directoryLength + nameLength] = 0;
-  return NativeMoveFile(from, to) ? kNoErr : kErrOpFailed;
+  ResetSystemError();
+  if (!NativeMoveFile(from, to)) {
+    OSNoteFailure(FailedOperation::kRename, from);
+    return kErrOpFailed;
+  }
+  return kNoErr;
 }
 
 OSErr OSRename(const FileSpec* spec, const uint8_t* newName) {

@@ -7,6 +7,7 @@
 #include "fslayer/layer_state.h"
 #include "fslayer/native.h"
 #include "fslayer/paths.h"
+#include "fslayer/system_failure.h"
 
 namespace {
 
@@ -83,6 +84,11 @@ OSErr OSAsyncOpen(FileSpec* spec, OSHandle* handle, uint8_t mode, uint8_t* outBy
   FollowShortcutChain(OSSupportWindow(), built, path, false);
   *handle = kInvalidHandle;
 
+  const FailedOperation opening =
+      mode == kOpenReadWrite ? FailedOperation::kOpenForWriting : FailedOperation::kOpenForReading;
+  // The search's own refusal (an input/output error, a loop of links) is kept with the code,
+  // which can only say "not found"; a search that found nothing leaves no error to blame.
+  ResetSystemError();
   NativeEntry entry;
   switch (NativeFindFirst(path, &entry)) {
     case FindResult::kFound:
@@ -90,12 +96,15 @@ OSErr OSAsyncOpen(FileSpec* spec, OSHandle* handle, uint8_t mode, uint8_t* outBy
     // A missing folder is told apart from a missing file in the same folder, as the
     // platform's own open tells them apart.
     case FindResult::kDirectoryNotFound:
+      OSNoteFailure(opening, path);
       return kErrDirNotFound;
     case FindResult::kNotFound:
+      OSNoteFailure(opening, path);
       return kErrNotFound;
   }
 
   NativeError error = NativeError::kNone;
+  ResetSystemError();
   if (mode == kOpenReadWrite) {
     const DriveKind kind = OSDriveKind(path);
     if (kind == DriveKind::kCdRom ||
@@ -107,9 +116,11 @@ OSErr OSAsyncOpen(FileSpec* spec, OSHandle* handle, uint8_t mode, uint8_t* outBy
     error = NativeOpenExisting(path, mode, handle);
   }
   if (error != NativeError::kNone) {
+    OSNoteFailure(opening, path);
     *handle = kInvalidHandle;
     return MapOpenError(error, path, spec);
   }
+  NoteOpenedHandle(*handle, path);
   if (outByte != nullptr) {
     *outByte = 0;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fslayer/char_tables.h"
+#include "fslayer/system_failure.h"
 #include "log/exclusive_create.h"
 #include "log/time_of_day.h"
 #include "resources/resource.h"
@@ -291,11 +292,29 @@ OSErr StartErrorLog(FileSpec* spec, OSHandle* reference) {
   return written;
 }
 
+namespace {
+
+// The log is a side channel: a write it fails does not take the place of the refused call
+// that a build error message is about to name (system_failure.h).
+class KeptLayerFailure {
+ public:
+  KeptLayerFailure() : kept_(OSLastFailure()) {}
+  ~KeptLayerFailure() { OSRestoreLastFailure(kept_); }
+  KeptLayerFailure(const KeptLayerFailure&) = delete;
+  KeptLayerFailure& operator=(const KeptLayerFailure&) = delete;
+
+ private:
+  LayerFailure kept_;
+};
+
+}  // namespace
+
 OSErr WriteLogEntry(const FileSpec* spec, const OSHandle* reference, const void* text,
                     int32_t count) {
   if (KeepsNoLog(spec) || reference == nullptr) {
     return kNoErr;
   }
+  const KeptLayerFailure kept;
   // Whether or not the writes succeed, something was meant for the log: the notice says so.
   ErrorLog().entriesWritten = 1;
   // Only an entry that is in the file counts as one: "3 entries in the error log" must be

@@ -5,7 +5,8 @@
 // argv (console_arguments.h) rather than the drive-letter rule of the Windows program's
 // command-line text; the progress is lines on standard error instead of the dialog, and
 // every message a line on standard error instead of a message box, so that nothing waits
-// for a click nobody can give; Ctrl+C cancels a build (console_cancel.h).
+// for a click nobody can give; Ctrl+C, Ctrl+Break and the console's close, log-off and
+// shut-down cancel a build (console_cancel.h).
 #include <windows.h>
 
 #include "builder/build_progress_lines.h"
@@ -37,5 +38,7 @@ int wmain(int count, wchar_t** wide) {
     return kExitStartFailed;
   }
   const int status = RunHeadlessProgram(arguments.count(), arguments.texts());
+  // A close of the console window, a log-off or a shut-down waits in the handler for this.
+  NoteConsoleRunEnded();
   return ConsoleCancelPressed() ? kExitCancelled : status;
 }

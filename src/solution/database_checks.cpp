@@ -48,18 +48,33 @@ bool ExamineDatabaseFile(const char* path, InputRefusal* refusal) {
   }
   if (path[0] == 0 || !OSPathExists(path)) {
     refusal->reason = RefusalReason::kMissing;
+    // A path the system could not look at (an input/output error, a folder in it that is a
+    // file) is not one that does not exist.
+    const SystemReason why = path[0] == 0 ? SystemReason::kNone : OSPathProblem(path, false);
+    if (why != SystemReason::kNotFound) {
+      refusal->systemReason = why;
+    }
     return false;
   }
   if (!IsPlainFile(path)) {
     refusal->reason = RefusalReason::kNotAFile;
+    // A loop of links, a link to nothing or a path the medium cannot answer for is not "a
+    // folder or a device": the platform's cause is said instead.
+    const SystemReason why = OSPathProblem(path, false);
+    if (why != SystemReason::kIsAFolder && why != SystemReason::kIsADevice) {
+      refusal->systemReason = why;
+    }
     return false;
   }
   SolutionFileEntry scratch;
   MakeFileEntry(path, &scratch);
   uint8_t version[256] = {};
+  OSClearLastFailure();
   const OSErr checked = LocalVOCheck(&scratch, version);
   if (checked != kNoErr) {
-    *refusal = RefusalForCode(checked);
+    // A file whose every read fails is no "file that is not a database": the refused read
+    // is the cause.
+    *refusal = RefusalForFailedCall(checked);
     return false;
   }
   if (!HasSupportedVersion(version)) {

@@ -28,9 +28,19 @@ void FormatReason(const InputRefusal& refusal, char* reason, int32_t capacity) {
   std::snprintf(number, sizeof number, "%d", refusal.code);
   switch (refusal.reason) {
     case RefusalReason::kMissing:
+      if (refusal.systemReason != SystemReason::kNone) {
+        std::snprintf(reason, static_cast<size_t>(capacity), "%s",
+                      SystemReasonText(refusal.systemReason));
+        return;
+      }
       LoadResourceString(IDS_REASON_MISSING, reason, capacity);
       return;
     case RefusalReason::kNotAFile:
+      if (refusal.systemReason != SystemReason::kNone) {
+        std::snprintf(reason, static_cast<size_t>(capacity), "%s",
+                      SystemReasonText(refusal.systemReason));
+        return;
+      }
       LoadResourceString(IDS_REASON_NOT_A_FILE, reason, capacity);
       return;
     case RefusalReason::kOtherVersion: {
@@ -53,7 +63,9 @@ void FormatReason(const InputRefusal& refusal, char* reason, int32_t capacity) {
     case RefusalReason::kNone:
       break;
   }
-  const char* meaning = ResultCodeMeaning(refusal.code);
+  const char* meaning = refusal.systemReason != SystemReason::kNone
+                            ? SystemReasonText(refusal.systemReason)
+                            : ResultCodeMeaning(refusal.code);
   if (meaning == nullptr) {
     const char* values[] = {number};
     FormatResourceString(IDS_REASON_BARE_CODE, reason, capacity, values, 1);
@@ -69,6 +81,12 @@ InputRefusal RefusalForCode(OSErr code) {
   InputRefusal refusal;
   refusal.reason = RefusalReason::kCode;
   refusal.code = code;
+  return refusal;
+}
+
+InputRefusal RefusalForFailedCall(OSErr code) {
+  InputRefusal refusal = RefusalForCode(code);
+  refusal.systemReason = ReasonForSystemError(OSLastFailure().systemError);
   return refusal;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fslayer/result_codes.h"
+#include "fslayer/system_failure.h"
 
 enum class RefusalReason : uint8_t {
   kNone = 0,
@@ -21,11 +22,17 @@ enum class RefusalReason : uint8_t {
 struct InputRefusal {
   RefusalReason reason = RefusalReason::kNone;
   OSErr code = kNoErr;
+  // The platform's cause, when it says more than `code` or kNotAFile: shown in their place
+  // ("an input/output error (error 10021)" rather than "a file is not a database").
+  SystemReason systemReason = SystemReason::kNone;
   char text[256] = {};  // Windows character set, NUL-terminated
 };
 
 // A refusal with a result code as its reason.
 InputRefusal RefusalForCode(OSErr code);
+// The same for a code the file layer just returned: its record of the refused platform call
+// (system_failure.h) gives the cause.
+InputRefusal RefusalForFailedCall(OSErr code);
 
 // The text of string `frame` (its first "%hs" the name, its second the reason) for `name`,
 // cut with "..." when it is too long for a message. Gives the length.

@@ -30,7 +30,14 @@ bool CheckLocation(void* owner, const OptionsFindings& findings) {
   }
   const char* location = Solution().location.directory;
   if (!OSIsDirectory(location)) {
-    ShowLocationRefusal(owner, location, RefusalForCode(kErrDirNotFound));
+    // What the location is instead, or why it cannot be looked at: a file, a loop of links,
+    // an input/output error say more than "a folder was not found".
+    InputRefusal refusal = RefusalForCode(kErrDirNotFound);
+    const SystemReason why = OSPathProblem(location, true);
+    if (why != SystemReason::kNotFound) {
+      refusal.systemReason = why;
+    }
+    ShowLocationRefusal(owner, location, refusal);
     return false;
   }
   return true;

@@ -35,10 +35,10 @@ TEST_F(BuildFailures, AFileThatWillNotOpenStopsBeforeAnythingIsCreated) {
   ASSERT_EQ(RunBuild("", false), 0);
   fs::remove(DataPath("Stock.qb5"));
   EXPECT_EQ(FinishSolution(nullptr), kFinishFailed);
-  EXPECT_EQ(OnlyMessage().rfind(
-                "The solution could not be created. (Phase 0, error -43: a file was not found)", 0),
-            0u)
-      << OnlyMessage();
+  // The message names the file that will not open and says why.
+  EXPECT_EQ(OnlyMessage(), "The solution could not be created. (Phase 0, error -43) " +
+                               DataPath("Stock.qb5") +
+                               " cannot be opened for reading: no such file or folder.");
   EXPECT_TRUE(OutputEmpty());
 }
 
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(EachPhase, CancelledBuild, ::testing::ValuesIn(kCancelC
 struct DamageCase {
   const char* label;
   int64_t offset;
-  const char* expected;  // phase and code in the message
+  const char* expected;  // phase and code in the message, and the copy it names
 };
 
 class DamagedDatabase : public BuildFailures, public ::testing::WithParamInterface<DamageCase> {};
@@ -127,14 +127,19 @@ TEST_P(DamagedDatabase, FailsWithItsCodeAndLeavesNothing) {
   // The copy opens read-only (the opening check) and then for writing; which of the steps
   // meets the damage depends on the block, but never a success, and never a crash or hang.
   EXPECT_TRUE(text.find(GetParam().expected) != std::string::npos) << text;
+  // The log of the failed build names the damaged copy too.
+  EXPECT_NE(ErrorLogText().find(std::string("ERR 0020 ") + text), std::string::npos)
+      << ErrorLogText();
   ExpectUserFilesUnchanged();
 }
 
 const DamageCase kDamageCases[] = {
-    {"RootBlock", 2048, "(Phase 3, error 10021: a file is not a database)"},
-    {"LeftmostLeaf", 3072, "(Phase 3, error 10021: a file is not a database)"},
-    {"LastBlock", -1024, "(Phase 3, error 10001: a database file is damaged)"},
-    {"MiddleBlock", 8 * 1024, "(Phase 3, error 10001: a database file is damaged)"},
+    {"RootBlock", 2048, "(Phase 3, error 10021) the copy of Stock.qb5: a file is not a database."},
+    {"LeftmostLeaf", 3072,
+     "(Phase 3, error 10021) the copy of Stock.qb5: a file is not a database."},
+    {"LastBlock", -1024, "(Phase 3, error 10001) the copy of Stock.qb5: a database file is damaged."},
+    {"MiddleBlock", 8 * 1024,
+     "(Phase 3, error 10001) the copy of Stock.qb5: a database file is damaged."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Blocks, DamagedDatabase, ::testing::ValuesIn(kDamageCases),
@@ -158,11 +163,11 @@ TEST_F(BuildFailures, ACopyThatFailsMidwayRemovesTheFolder) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(result, kFinishFailed);
-  EXPECT_EQ(OnlyMessage().rfind("The solution could not be created. (Phase 2, error -39: a file "
-                                "ended before all its data could be read or written)",
-                                0),
-            0u)
-      << OnlyMessage();
+  // Not "a file ended before ...": the copy that could not be written is named, with the
+  // platform's cause.
+  EXPECT_EQ(OnlyMessage(), "The solution could not be created. (Phase 2, error -39) " +
+                               (SolutionFolder() / "x00000002").string() +
+                               " cannot be written: the file would be larger than allowed.");
   EXPECT_TRUE(OutputEmpty());
   ExpectUserFilesUnchanged();
 }

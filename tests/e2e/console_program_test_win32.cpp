@@ -224,6 +224,65 @@ TEST_F(ConsoleProgram, WritesTheReportAndThePlanAsJson) {
   ExpectUserFilesUnchanged();
 }
 
+// Ctrl+Break as another program of the console sends it (GenerateConsoleCtrlEvent to the
+// build's process group, which a Ctrl+C cannot reach): the build that runs is cancelled,
+// its folder removed, the program says so, and the exit status is 130. Wine 8 refuses the
+// call in every console it offers (none: error 12; a terminal's or wineconsole's: error 6),
+// so there the test stops after the refusal; the handler itself is the shell tests'.
+TEST_F(ConsoleProgram, CtrlBreakCancelsTheBuildAndRemovesItsFolder) {
+  MakeSample(3000);  // big enough that the build still runs when the key comes
+  // The event goes to the processes of this program's console: one is made when there is
+  // none (a test started without a terminal); one that exists refuses a second.
+  AllocConsole();
+  const fs::path errFile = Dir() / "stderr.txt";
+  HANDLE out = InheritableFile(Dir() / "stdout.txt");
+  HANDLE err = InheritableFile(errFile);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  std::wstring commandLine = L"\"" + program_.wstring() + L"\" ..\\options.txt";
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                             CREATE_NEW_PROCESS_GROUP, nullptr, (Dir() / "data").wstring().c_str(),
+                             &startup, &process));
+  // The first line comes as the build starts, before its opening check.
+  bool started = false;
+  for (int i = 0; i < 3000 && !started; ++i) {
+    started = ReadWholeFile(errFile).find("Creating solution folder") != std::string::npos;
+    if (!started) {
+      Sleep(5);
+    }
+  }
+  const bool sent = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process.dwProcessId) != FALSE;
+  const DWORD refusal = sent ? 0 : GetLastError();
+  const bool ended = WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0;
+  if (!ended) {
+    TerminateProcess(process.hProcess, 0xDEAD);
+    WaitForSingleObject(process.hProcess, 5000);
+  }
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  CloseHandle(out);
+  CloseHandle(err);
+  ASSERT_TRUE(ended);
+  if (!sent) {
+    GTEST_SKIP() << "GenerateConsoleCtrlEvent refused with error " << refusal;
+  }
+  EXPECT_TRUE(started) << ReadWholeFile(errFile);
+  EXPECT_EQ(status, 130u) << ReadWholeFile(errFile);
+  EXPECT_EQ(ReadWholeFile(Dir() / "stdout.txt"), "");
+  EXPECT_TRUE(fs::is_empty(Dir() / "out")) << "the cancelled build's folder is removed";
+  EXPECT_NE(ReadWholeFile(errFile).find("The build was cancelled; its folder was removed."),
+            std::string::npos)
+      << ReadWholeFile(errFile);
+  ExpectUserFilesUnchanged();
+}
+
 // Every Windows program carries the project's version in its version resource, as numbers
 // and as texts, with its own file name.
 TEST(VersionResource, EachWindowsProgramCarriesTheProjectVersion) {
