@@ -470,7 +470,19 @@ class Checker {
       }
     }
     Path& last = lastScratch_;
-    if (i > 0 && LastEntryPath(nodes[i - 1], &last) && ComparePath(sep.path, last) <= 0) {
+    if (i == 0 || !LastEntryPath(nodes[i - 1], &last)) {
+      return;
+    }
+    const int order = ComparePath(sep.path, last);
+    if (order == 0 && closer && IsIndexNode(nodes[i])) {
+      // Other writers enter an index node that begins with a closer under the directory's
+      // FF FF even when its left sibling ends with that very separator (the one of the
+      // closer-first node below it). A search for the path matches the right one exactly and
+      // goes down to its left, where the content is, and nothing can be put between the two
+      // equal paths: a note, which compaction mends by entering the node under FF FF 00.
+      Note("block %d: its separator %s equals the last entry of block %d", nodes[i],
+           ShowPath(Unpack(sep.path)).c_str(), nodes[i - 1]);
+    } else if (order <= 0) {
       Finding("block %d: its separator %s is not above the last entry %s of block %d", nodes[i],
               ShowPath(Unpack(sep.path)).c_str(), ShowPath(last).c_str(), nodes[i - 1]);
     }
@@ -571,6 +583,11 @@ class Checker {
   // that is not one (a closer counts as the smallest key after its directory). *closer when
   // the first own entry is a closer, with the number of keys of the directories open there
   // (those of the context prefix) in *context.
+  bool IsIndexNode(int32_t b) {
+    const BlockBuffer* node = Block(b);
+    return node != nullptr && node->level > 0;
+  }
+
   bool FirstContentPath(int32_t b, Path* path, bool* closer, size_t* context) {
     BlockBuffer* node = Block(b);
     if (node == nullptr || !NodeHeaderSound(node)) {

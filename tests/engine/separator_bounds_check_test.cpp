@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "format_trees/chain_trees.h"
 #include "separator_fixture.h"
 
 namespace {
@@ -184,6 +185,34 @@ TEST_F(SeparatorBoundsCheckTest, AFormatRuleSeparatorBelowTheLeftLeafsLastKeyIsE
   EXPECT_TRUE(Get(id, Path({{'d'}, {0xFF, 0xFF, 0x01}}), &value) && value == Bytes(10, 7));
   EXPECT_TRUE(Get(id, Path({{'e'}}), &value) && value == Bytes(20, 5));
   LocalFreeId(id);
+}
+
+// Other writers enter an index node that begins with the closer of a directory under its FF FF
+// even when the node to its left ends with that very separator (that of the closer-first leaf
+// below it), as the format tree writer does for this tree. A search matches the right one
+// exactly and goes down to its left, so the check notes it rather than calling the file
+// damaged; a compaction enters the node under FF FF 00, and the content stays.
+TEST_F(SeparatorBoundsCheckTest, AnIndexNodeUnderTheSeparatorItsLeftSiblingEndsWithIsANote) {
+  format_trees::ChainTreeShape shape;
+  shape.seed = 16;
+  shape.topDirectories = 8;
+  shape.chains = 8;
+  shape.entriesPerDirectory = 14;
+  const format_trees::ChainTree tree = format_trees::MakeChainTree(shape);
+  format_trees::WrittenTree written;
+  ASSERT_TRUE(format_trees::WriteFormatTree(tree.entries, tree.options, &written)) << written.error;
+  ASSERT_EQ(written.stats.equalToLeftLast, 1) << "the tree no longer holds the shape";
+  ASSERT_TRUE(format_trees::SaveFormatTree(PathOf("equal.qb5"), written));
+  const Report r = CheckFile("equal.qb5");
+  EXPECT_EQ(r.count, 0) << r.findings;
+  EXPECT_NE(r.notes.find("equals the last entry of block"), std::string::npos) << r.notes;
+  const EngineId id = Open("equal.qb5", kOpenReadWrite);
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(LocalCompress(id), kNoErr);
+  LocalFreeId(id);
+  const Report after = CheckFile("equal.qb5");
+  EXPECT_EQ(after.count, 0) << after.findings;
+  EXPECT_EQ(after.notes.find("equals the last entry"), std::string::npos) << after.notes;
 }
 
 }  // namespace
