@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "common/scratch_folder.h"
@@ -90,6 +91,10 @@ struct LongRunTree {
   int64_t operations;
 };
 
+void PrintTo(const LongRunTree& run, std::ostream* out) {
+  *out << "tree " << run.seed << ", " << run.operations << " operations";
+}
+
 class ModelFromLongRunTree : public ::testing::TestWithParam<LongRunTree> {};
 
 TEST_P(ModelFromLongRunTree, RandomOperationsMatchTheModel) {
@@ -123,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(PointerScopeTrees, ModelFromLongRunTree,
                          ::testing::Values(LongRunTree{3, 800}, LongRunTree{152, 1050},
                                            LongRunTree{315, 600}, LongRunTree{394, 75},
                                            LongRunTree{447, 775}, LongRunTree{455, 400},
-                                           LongRunTree{487, 400}, LongRunTree{499, 475}));
+                                           LongRunTree{487, 400}, LongRunTree{499, 475}),
+                         [](const ::testing::TestParamInfo<LongRunTree>& run) {
+                           return "tree" + std::to_string(run.param.seed);
+                         });
 
 }  // namespace
