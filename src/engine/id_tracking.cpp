@@ -86,7 +86,10 @@ void RescopePointers(OpenFileRecord* file, int32_t l) {
       return;
     }
     // The directory now runs on into the next node: its opener has reached the level above
-    // through that node's separator, and the scope goes to the highest such level.
+    // through that node's separator, and the scope goes to the highest such level. The search
+    // must end on an opener: a node that begins with the opener of K is entered under K and
+    // 00, a data entry with the very path of a directory K/00, and a scope after that entry
+    // would stand outside the directory (a relative search from it finds nothing inside).
     uint8_t path[256];
     if (!ContextPath(&cursor, path, 0) || path[0] >= kKeyPathBuffer) {
       return;
@@ -97,7 +100,7 @@ void RescopePointers(OpenFileRecord* file, int32_t l) {
     }
     Cursor top = MakeCursor(file);
     ComponentReader reader{};
-    if (!EnterBlock(&top, 1, 1) || SearchTree(kSearchHighestMatch, &top, search, &reader) != 1) {
+    if (!EnterBlock(&top, 1, 1) || SearchTree(kSearchHighestOpener, &top, search, &reader) != 1) {
       return;
     }
     e->scopeBlock = static_cast<uint32_t>(top.block);

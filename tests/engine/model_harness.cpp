@@ -906,6 +906,12 @@ class Runner {
   // Diagnosis only: every node of the index levels, entry by entry.
   void DumpTree() {
     OpenFileRecord* file = LocalGetFilePtr(owner_);
+    for (const WatchPointer& w : watches_) {
+      IdEntry* e = IdEntryOf(w.id);
+      std::fprintf(stderr, "watch %d %s scope %u:%d current %u:%d-%d\n", w.id,
+                   Show(w.directory).c_str(), e->scopeBlock, e->scopePosition, e->currentBlock,
+                   e->currentStart, e->currentEnd);
+    }
     for (uint32_t b = 1; b <= file->blockLimit; ++b) {
       BlockBuffer* node = GetBlock(file, static_cast<int32_t>(b));
       if (node == nullptr || node->level < 0) {

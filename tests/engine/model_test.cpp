@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "common/scratch_folder.h"
@@ -63,5 +64,56 @@ TEST_P(ModelFromChainTree, RandomOperationsMatchTheModel) {
 INSTANTIATE_TEST_SUITE_P(Trees, ModelFromChainTree, ::testing::Range(1u, 13u));
 INSTANTIATE_TEST_SUITE_P(FaultTrees, ModelFromChainTree,
                          ::testing::Values(45u, 50u, 54u, 61u, 96u));
+
+// Trees of engine_long's shape (eight top directories, eight chains, 14 entries in each)
+// whose long runs met a fault, each run with engine_long's settings up to just past the
+// operation that showed it, with a full comparison every 25 operations. Like engine_long,
+// these runs take a separator above its node's first entry for the note it is.
+struct LongRunTree {
+  uint32_t seed;
+  int64_t operations;
+};
+
+void PrintTo(const LongRunTree& run, std::ostream* out) {
+  *out << "tree " << run.seed << ", " << run.operations << " operations";
+}
+
+class ModelFromLongRunTree : public ::testing::TestWithParam<LongRunTree> {};
+
+TEST_P(ModelFromLongRunTree, RandomOperationsMatchTheModel) {
+  const ScratchFolder folder("engine-model-long-tree");
+  ASSERT_FALSE(folder.path().empty()) << "no scratch folder could be made";
+  format_trees::ChainTreeShape shape;
+  shape.seed = GetParam().seed;
+  shape.topDirectories = 8;
+  shape.chains = 8;
+  shape.entriesPerDirectory = 14;
+  const format_trees::ChainTree tree = format_trees::MakeChainTree(shape);
+  ModelRunConfig config;
+  config.seed = GetParam().seed;
+  config.operations = GetParam().operations;
+  config.checkEvery = 25;
+  config.structureEvery = 5;
+  config.maxEntries = 1500;
+  config.compactionsPerMille = 10;
+  config.separatorAboveFirstEntryIsNote = true;
+  config.startTree = &tree;
+  config.directory = folder.path().string() + kPathSeparator;
+  const ModelRunResult result = RunModel(config);
+  EXPECT_TRUE(result.ok) << "tree " << GetParam().seed << ": " << result.failure;
+}
+
+// A pointer to a directory K/00 scoped after the separator [K,00] of a node that begins
+// with K's opener, outside the directory, once the directory spread over leaves: lookups
+// through it missed (3, 152, 315, 455), walks and puts through it found or stored entries
+// beside K (394, 447, 487, 499).
+INSTANTIATE_TEST_SUITE_P(PointerScopeTrees, ModelFromLongRunTree,
+                         ::testing::Values(LongRunTree{3, 800}, LongRunTree{152, 1050},
+                                           LongRunTree{315, 600}, LongRunTree{394, 75},
+                                           LongRunTree{447, 775}, LongRunTree{455, 400},
+                                           LongRunTree{487, 400}, LongRunTree{499, 475}),
+                         [](const ::testing::TestParamInfo<LongRunTree>& run) {
+                           return "tree" + std::to_string(run.param.seed);
+                         });
 
 }  // namespace
