@@ -58,6 +58,16 @@
 #define IDS_LOG_VERIFY_OPTIONS 72
 #define IDS_LOG_VERIFY_RUNTIME 73
 #define IDS_LOG_VERIFY_MISSING 74
+// Names in the solution folder and inputs that cannot be read (numbered apart from the
+// strings above, which other work extends).
+#define IDS_REASON_RUNTIME_FILE_NAME 90
+#define IDS_REASON_TEMPORARY_NAME 91
+#define IDS_REASON_PATH_TOO_LONG 92
+#define IDS_REASON_UNREADABLE 93
+#define IDS_LOG_SCRIPT_NOT_FOUND 94
+#define IDS_WARN_SCRIPT_NOT_FOUND 95
+#define IDS_WARN_SCRIPT_NOT_LOOKED_UP 96
+#define IDS_WARN_VALUE_CUT_AT_NUL 97
 
 // ---- Dialogs and their controls -------------------------------------------------------
 #define IDD_ERROR_LOG_NOTICE 207

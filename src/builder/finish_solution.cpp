@@ -6,6 +6,7 @@
 #include "builder/build_progress.h"
 #include "builder/build_state.h"
 #include "builder/cancel_check.h"
+#include "builder/folder_names.h"
 #include "builder/solution_folder.h"
 #include "engine/vorm.h"
 #include "solution/file_list.h"
@@ -27,6 +28,14 @@ int16_t BuildInNewFolder(void* owner) {
   // refuses it), or the location and name leave no room for the files' paths, the build
   // stops before anything is created and shows the build error with the cause: -37 (string
   // 39) for a path that is too long, else the last attempt's code.
+  // What the names alone tell is refused before anything is made: a database that would get
+  // a runtime file's or a temporary copy's name, a path that cannot be made.
+  char planned[kPathBufferSize];
+  if (PlanSolutionFolder(planned) == kNoErr && !CheckNamesInFolder(owner, planned)) {
+    RefuseFinish(owner);
+    Build().outcome = kBuildNotStarted;
+    return kFinishFailed;
+  }
   const OSErr made = MakeSolutionFolder();
   if (made != kNoErr) {
     ShowBuildError(owner, made);

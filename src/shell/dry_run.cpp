@@ -7,6 +7,7 @@
 #include "builder/build_observer.h"
 #include "builder/design_lock.h"
 #include "builder/file_references.h"
+#include "builder/folder_names.h"
 #include "builder/key_paths.h"
 #include "builder/reference_plan.h"
 #include "builder/solution_folder.h"
@@ -79,6 +80,11 @@ int16_t PlanSolution(void* owner) {
   if (named != kNoErr) {
     // As the build stops before making anything: its start fails.
     ShowBuildError(owner, named);
+    state.status = kExitStartFailed;
+    EndReportedPhases();
+    return kFinishFailed;
+  }
+  if (!CheckNamesInFolder(owner, folder)) {
     state.status = kExitStartFailed;
     EndReportedPhases();
     return kFinishFailed;

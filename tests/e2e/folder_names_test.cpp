@@ -1,0 +1,83 @@
+// Names that the build could not give its files in the solution folder are refused at the
+// start, before anything is made: a database renamed onto a runtime file's name or a
+// temporary copy's name, and a name that leaves its path no room. Compared as Windows
+// compares names, without regard to case.
+#include <string>
+
+#include "build_test_env.h"
+#include "shell/exit_status.h"
+
+namespace {
+
+struct NameCase {
+  const char* what;
+  std::string lines;      // after the Customers line
+  std::string shownName;  // Customers's name in the folder, as the message shows it
+  const char* reason;     // the message's reason, after the name
+};
+
+class NamesInFolder : public BuildTest {
+ protected:
+  bool ShownPart(const std::string& text) const {
+    for (const CapturedMessage& m : messages_) {
+      if (m.text.find(text) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+TEST_F(NamesInFolder, ANameTheBuildCannotGiveRefusesTheStart) {
+  const std::string runtime = "Binding Key=908172\r\n";
+  const std::string longName(254, 'a');
+  const NameCase cases[] = {
+      {"a runtime library", "Renamed File=QBRCORE\r\n" + runtime + "Extension=DLL\r\n",
+       "QBRCORE.DLL", "is the name of a runtime file"},
+      {"in another case", "Renamed File=qbrnet\r\n" + runtime + "Extension=dll\r\n", "qbrnet.dll",
+       "is the name of a runtime file"},
+      {"the executable", "Renamed File=Sales Solution\r\n" + runtime + "Extension=EXE\r\n",
+       "Sales Solution.EXE", "is the name of a runtime file"},
+      {"the user library", "Renamed File=QB_DLL\r\n" + runtime + "Extension=DLL\r\n", "QB_DLL.DLL",
+       "is the name of a runtime file"},
+      {"the help file", "Renamed File=Runtime Help.qb5\r\n" + runtime + "Extension=qhp\r\n",
+       "Runtime Help.qhp", "is the name of a runtime file"},
+      {"a temporary copy", "Renamed File=x00000000\r\n", "x00000000",
+       "is the name the build gives a temporary copy"},
+      {"one with its extension removed", "Renamed File=X00000002.qb5\r\nAddQBExtension=Remove\r\n",
+       "X00000002", "is the name the build gives a temporary copy"},
+      {"a name of 254 characters", "Renamed File=" + longName + "\r\n", longName,
+       "characters long, and a path holds at most 259"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages_.clear();
+    RunBuild(c.lines);
+    EXPECT_EQ(HeadlessExitStatus(), kExitStartFailed);
+    EXPECT_TRUE(FolderNames(Dir() / "out").empty());
+    EXPECT_TRUE(ShownPart("\"" + DataPath("Customers.qb5") + "\" cannot be used: "))
+        << (messages_.empty() ? "no message" : messages_[0].text);
+    EXPECT_TRUE(ShownPart("\"" + c.shownName + "\"")) << c.shownName;
+    EXPECT_TRUE(ShownPart(c.reason));
+    Stop();
+  }
+}
+
+// The temporary names the build uses are those of its own copies, one per database: a fourth
+// is free with three databases, and a runtime file's name with another extension is too.
+TEST_F(NamesInFolder, NamesBesideThoseOfTheBuildAreKept) {
+  const NameCase cases[] = {
+      {"no copy of that number", "Renamed File=x00000003\r\n", "x00000003", ""},
+      {"another extension", "Renamed File=QBRCORE\r\nBinding Key=908172\r\nExtension=USR\r\n",
+       "QBRCORE.USR", ""},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(SolutionFolder());
+    EXPECT_EQ(RunBuild(c.lines), kFinishBuilt) << (messages_.empty() ? "" : messages_[0].text);
+    EXPECT_TRUE(fs::exists(SolutionFolder() / c.shownName));
+    Stop();
+  }
+}
+
+}  // namespace
