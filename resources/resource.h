@@ -65,9 +65,6 @@
 #define IDS_REASON_PATH_TOO_LONG 92
 #define IDS_REASON_UNREADABLE 93
 #define IDS_LOG_SCRIPT_NOT_FOUND 94
-#define IDS_WARN_SCRIPT_NOT_FOUND 95
-#define IDS_WARN_SCRIPT_NOT_LOOKED_UP 96
-#define IDS_WARN_VALUE_CUT_AT_NUL 97
 
 // ---- Dialogs and their controls -------------------------------------------------------
 #define IDD_ERROR_LOG_NOTICE 207

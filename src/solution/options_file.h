@@ -18,8 +18,10 @@ void WriteOptionsFile();
 // is refused (startRefused) and nothing is created.
 void ReadOptionsFile(void* owner, const char* path);
 // Looks `name` (counted, engine set) up among the primary file's scripts, without regard to
-// case, and puts the script's id into `id` (8 bytes; empty when not found).
-void FindScriptByName(const uint8_t* name, uint8_t* id);
+// case, and puts the script's id into `id` (8 bytes; empty when not found). Says whether it
+// was found, and when not, whether the primary file could be looked in at all.
+enum class ScriptSearch : uint8_t { kFound, kNotFound, kNoPrimaryFile, kPrimaryNotOpened };
+[[nodiscard]] ScriptSearch FindScriptByName(const uint8_t* name, uint8_t* id);
 
 // The file name for the current solution name: counted, engine character set.
 void OptionsFileName(uint8_t* name);
