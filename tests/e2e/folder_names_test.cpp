@@ -81,3 +81,17 @@ TEST_F(NamesInFolder, NamesBesideThoseOfTheBuildAreKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// The review's cases, built: a new name that climbed and would have been hidden, and a
+// solution name with an escape sequence, as names a listing shows.
+TEST_F(NamesInFolder, NamesFromTheOptionsFileAreNamesAListingShows) {
+  EXPECT_EQ(RunBuild("Renamed File=../escaped\r\nSolution Name=Sa\x1b[31mles\r\n"), kFinishBuilt)
+      << (messages_.empty() ? "" : messages_[0].text);
+  EXPECT_EQ(FolderNames(Dir() / "out"), (std::vector<std::string>{"Sa_[31mles Folder"}));
+  EXPECT_EQ(FolderNames(Dir() / "out" / "Sa_[31mles Folder"),
+            (std::vector<std::string>{"Sales.qb5", "Stock.qb5", "___escaped"}));
+}
+
+}  // namespace
