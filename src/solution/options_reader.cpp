@@ -340,7 +340,7 @@ void FinishReading(ReadContext* context) {
 
 }  // namespace
 
-void ReadOptionsFile(void* owner, const char* path) {
+void ReadOptionsFile(void* owner, const char* path, UnreadableOptions unreadable) {
   uint8_t* buffer = new (std::nothrow) uint8_t[kReadBlock];
   // The splitter holds a whole line (over a kilobyte) and the context the skipped lines;
   // they live on the heap with the buffer.
@@ -350,6 +350,10 @@ void ReadOptionsFile(void* owner, const char* path) {
     delete context;
     delete splitter;
     delete[] buffer;
+    if (unreadable == UnreadableOptions::kRefuseStart && path[0] != 0) {
+      ShowInputRefusal(owner, path, RefusalForCode(kErrNoMemory));
+      Solution().startRefused = 1;
+    }
     return;
   }
   context->owner = owner;
@@ -358,28 +362,55 @@ void ReadOptionsFile(void* owner, const char* path) {
   context->warnings = 0;
   FileSpec spec = {};
   OSHandle file = kInvalidHandle;
-  bool opened = false;
-  if (path[0] != 0 && std::strlen(path) < kPathBufferSize) {
+  OSErr opened = kErrNotFound;
+  if (path[0] == 0) {
+    opened = kErrNotFound;
+  } else if (std::strlen(path) >= kPathBufferSize) {
+    opened = kErrBadName;
+  } else {
     // The spec's name is whatever follows the last separator; the layer opens the file the
     // path names, shortcuts followed.
     MakeFileEntry(path, &spec);
-    opened = OSOpen(&spec, &file, kOpenReadOnly) == kNoErr;
+    opened = OSOpen(&spec, &file, kOpenReadOnly);
+  }
+  InputRefusal failure;
+  if (opened != kNoErr && path[0] != 0) {
+    failure = RefusalForCode(opened);
+  }
+  // A read gives -39 both at the file's end and when it fails; only the length the file had
+  // when it was opened tells a short last block from a read that failed before the end.
+  uint32_t length = 0;
+  if (opened == kNoErr && OSGetEOF(file, &length) != kNoErr) {
+    failure = RefusalForCode(kErrOpFailed);
   }
   StartOptionsLines(splitter);
   splitter->withoutEquals = ActOnLineWithoutEquals;
-  while (opened) {
+  uint32_t total = 0;
+  while (opened == kNoErr && failure.reason == RefusalReason::kNone) {
     int32_t count = kReadBlock;
     const OSErr result = OSRead(file, buffer, &count, -1);
     if (count > 0) {
       FeedOptionsBytes(splitter, buffer, count, ActOnLine, context);
+      total += static_cast<uint32_t>(count);
     }
     if (result != kNoErr) {
+      if (total < length) {
+        failure.reason = RefusalReason::kUnreadable;
+      }
       break;  // -39 with the last, shorter block, or a failure that ends the reading
     }
   }
-  FinishOptionsLines(splitter, ActOnLine, context);
-  if (opened) {
+  if (failure.reason == RefusalReason::kNone || unreadable == UnreadableOptions::kReadAsEmpty) {
+    FinishOptionsLines(splitter, ActOnLine, context);
+  }
+  if (opened == kNoErr) {
     OSClose(file);
+  }
+  if (failure.reason != RefusalReason::kNone && unreadable == UnreadableOptions::kRefuseStart) {
+    // The lines read before a failed read stay read; the start is refused all the same, so
+    // nothing is built from them.
+    ShowInputRefusal(owner, path, failure);
+    Solution().startRefused = 1;
   }
   FinishReading(context);
   delete context;
