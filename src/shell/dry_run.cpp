@@ -52,7 +52,9 @@ void PlanFile(int32_t index, const RewritePasses& normalize, const RewritePasses
   OpenFileRecord file;
   if (LocalOpen(db, &spec, &file, kOpenReadOnly) == kNoErr) {
     if (Solution().removeAccess != 0) {
-      PlanDesignLock(db);
+      // A file the lock would fail on fails the build's update phase, which a dry run does
+      // not predict; the plan lists the records the lock would change before that.
+      (void)PlanDesignLock(db);
     }
     PlanFileReferences(db, normalize, rename);
     LocalClose(db);
