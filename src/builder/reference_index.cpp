@@ -125,8 +125,8 @@ void MoveIndexEntry(EngineId db, EngineId idx, const uint8_t* fileName, const ui
   }
   KeyPath newEntry;
   IndexDirectory(newSum, newEntry);
-  // The caller has built [32, 5, R] from the same R, and [32, 1, C, R] is 5 bytes longer
-  // than that at most 73, so this append cannot fail; were it to, the reference would be
+  // The caller has built [32, 5, R] from the same R, and [32, 1, C, R] is only 5 bytes
+  // longer (73 at most), so this append cannot fail; were it to, the reference would be
   // left out of the index without a word, so the log says that the library is damaged, as
   // for a missing index directory (reference damage is logged and does not stop the build).
   if (!AppendKeyPath(newEntry, reference)) {
