@@ -237,7 +237,7 @@ void TakeMenuName(const char* value) {
 // that count, where it would end every file's name.
 void TakeExtension(const char* value) {
   char extension[4] = {};
-  std::strncpy(extension, value, 3);
+  std::memcpy(extension, value, strnlen(value, 3));
   MakeSafeExtension(extension);
   SetSolutionExtension(extension);
 }

@@ -146,7 +146,12 @@ namespace {
 using fixture::Bytes;
 using fixture::Closer;
 using fixture::DataEntry;
-using fixture::Opener;
+
+// A directory's opener with a one-byte key (fixture::Opener builds the same; GCC 12 sees a
+// false overflow in it for a key of one byte).
+Bytes Opener(uint8_t key) {
+  return Bytes{0xC1, key};
+}
 
 struct ObservedRecords {
   std::vector<std::string> removed;
@@ -164,16 +169,22 @@ void RecordChanged(void* context, int32_t /*fileIndex*/, const uint8_t* keyPath,
 // file has one; elsewhere it is damage) before the value `victim`.
 std::string WriteFileWithEmptyKey(const std::string& path, const std::vector<Bytes>& openers,
                                   uint8_t victimKey, const std::string& victimValue) {
-  Bytes leaf = fixture::VersionEntry();
+  // Byte by byte into room reserved ahead: GCC 12 sees a false overflow in inserts here.
+  Bytes leaf;
+  leaf.reserve(1010);
+  auto append = [&leaf](const Bytes& part) {
+    for (uint8_t byte : part) {
+      leaf.push_back(byte);
+    }
+  };
+  append(fixture::VersionEntry());
   for (const Bytes& opener : openers) {
-    leaf.insert(leaf.end(), opener.begin(), opener.end());
+    append(opener);
   }
-  const Bytes empty = DataEntry({}, Bytes(40, 1));
-  const Bytes victim = DataEntry({victimKey}, Bytes(victimValue.begin(), victimValue.end()));
-  leaf.insert(leaf.end(), empty.begin(), empty.end());
-  leaf.insert(leaf.end(), victim.begin(), victim.end());
+  append(DataEntry({}, Bytes(40, 1)));
+  append(DataEntry({victimKey}, Bytes(victimValue.begin(), victimValue.end())));
   for (size_t level = 0; level <= openers.size(); ++level) {
-    leaf.push_back(Closer()[0]);
+    append(Closer());
   }
   fixture::DatabaseImage image;
   image.SetBlock(1, fixture::IndexNode(1, {fixture::Separator({}, 2), Closer()}));
@@ -193,8 +204,8 @@ TEST_F(DesignLock, AKeyNoPathCanHoldFailsTheLockAndNamesNoOtherRecord) {
     std::vector<Bytes> openers;  // down to the directory walked
     std::vector<KeyPart> victim;
   } cases[] = {
-      {"layouts", {Opener({3}), Opener({5})}, {3, 5, 25}},
-      {"access records", {Opener({23}), Opener({5}), Opener({5})}, {23, 5, 5, 1}},
+      {"layouts", {Opener(3), Opener(5)}, {3, 5, 25}},
+      {"access records", {Opener(23), Opener(5), Opener(5)}, {23, 5, 5, 1}},
   };
   const std::string victimValue(40, '\x07');
   for (const auto& c : cases) {
