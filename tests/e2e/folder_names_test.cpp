@@ -16,6 +16,14 @@ struct NameCase {
   const char* reason;     // the message's reason, after the name
 };
 
+// Appended piece by piece: GCC 12 sees a false overlap in "\"" + text + "\"".
+std::string Quoted(const std::string& text) {
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
 class NamesInFolder : public BuildTest {
  protected:
   bool ShownPart(const std::string& text) const {
@@ -55,9 +63,9 @@ TEST_F(NamesInFolder, ANameTheBuildCannotGiveRefusesTheStart) {
     RunBuild(c.lines);
     EXPECT_EQ(HeadlessExitStatus(), kExitStartFailed);
     EXPECT_TRUE(FolderNames(Dir() / "out").empty());
-    EXPECT_TRUE(ShownPart("\"" + DataPath("Customers.qb5") + "\" cannot be used: "))
+    EXPECT_TRUE(ShownPart(Quoted(DataPath("Customers.qb5")) + " cannot be used: "))
         << (messages_.empty() ? "no message" : messages_[0].text);
-    EXPECT_TRUE(ShownPart("\"" + c.shownName + "\"")) << c.shownName;
+    EXPECT_TRUE(ShownPart(Quoted(c.shownName))) << c.shownName;
     EXPECT_TRUE(ShownPart(c.reason));
     Stop();
   }
