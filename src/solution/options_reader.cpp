@@ -362,12 +362,10 @@ void ReadOptionsFile(void* owner, const char* path, UnreadableOptions unreadable
   context->warnings = 0;
   FileSpec spec = {};
   OSHandle file = kInvalidHandle;
-  OSErr opened = kErrNotFound;
-  if (path[0] == 0) {
-    opened = kErrNotFound;
-  } else if (std::strlen(path) >= kPathBufferSize) {
+  OSErr opened = kErrNotFound;  // an empty path names no file
+  if (path[0] != 0 && std::strlen(path) >= kPathBufferSize) {
     opened = kErrBadName;
-  } else {
+  } else if (path[0] != 0) {
     // The spec's name is whatever follows the last separator; the layer opens the file the
     // path names, shortcuts followed.
     MakeFileEntry(path, &spec);
@@ -380,7 +378,8 @@ void ReadOptionsFile(void* owner, const char* path, UnreadableOptions unreadable
   // A read gives -39 both at the file's end and when it fails; only the length the file had
   // when it was opened tells a short last block from a read that failed before the end.
   uint32_t length = 0;
-  if (opened == kNoErr && OSGetEOF(file, &length) != kNoErr) {
+  if (opened == kNoErr && OSGetEOF(file, &length) != kNoErr &&
+      unreadable == UnreadableOptions::kRefuseStart) {
     failure = RefusalForCode(kErrOpFailed);
   }
   StartOptionsLines(splitter);
