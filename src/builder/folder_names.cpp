@@ -1,6 +1,5 @@
 #include "builder/folder_names.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "builder/payload_table.h"
@@ -43,30 +42,30 @@ void SetText(InputRefusal* refusal, const uint8_t* name) {
   refusal->text[name[0]] = 0;
 }
 
+// The copy phase's names: "x" and the database's index in 8 digits (copy_phase.cpp).
 bool IsTemporaryName(const uint8_t* name, int32_t fileCount) {
-  for (int32_t index = 0; index < fileCount; ++index) {
-    char temporary[16];
-    std::snprintf(temporary, sizeof temporary, "x%08d", static_cast<int>(index));
-    Str255 counted;
-    OSSetStr(counted, temporary);
-    if (OSEqualStrNoCase(name, counted) == 1) {
+  if (name[0] != kTemporaryNameLength || (name[1] != 'x' && name[1] != 'X')) {
+    return false;
+  }
+  int64_t index = 0;
+  for (int i = 2; i <= kTemporaryNameLength; ++i) {
+    if (name[i] < '0' || name[i] > '9') {
+      return false;
+    }
+    index = index * 10 + (name[i] - '0');
+  }
+  return index < fileCount;
+}
+
+bool IsRuntimeFileName(const RuntimeStampValues& values, const uint8_t* name) {
+  for (int16_t resource = 1; resource <= kPayloadCount; ++resource) {
+    uint8_t runtimeName[256];
+    PayloadOutputName(&values, FindPayloadEntry(resource), runtimeName);
+    if (OSEqualStrNoCase(name, runtimeName) == 1) {
       return true;
     }
   }
   return false;
-}
-
-// The runtime file whose name `name` is, or null.
-const PayloadEntry* RuntimeFileNamed(const RuntimeStampValues& values, const uint8_t* name) {
-  for (int16_t resource = 1; resource <= kPayloadCount; ++resource) {
-    const PayloadEntry* entry = FindPayloadEntry(resource);
-    uint8_t runtimeName[256];
-    PayloadOutputName(&values, entry, runtimeName);
-    if (OSEqualStrNoCase(name, runtimeName) == 1) {
-      return entry;
-    }
-  }
-  return nullptr;
 }
 
 // As the folder's own check: the folder, its separator and the name stay below a path's
@@ -91,16 +90,17 @@ bool CheckDatabases(void* owner, size_t folderLength, const RuntimeStampValues* 
     DatabaseName(index, name);
     char path[kPathBufferSize + 256];
     DatabasePath(index, path);
+    if (!FitsFolder(folderLength, name)) {
+      RefuseLength(owner, path, name, folderLength);
+      usable = false;
+      continue;
+    }
     InputRefusal refusal;
     SetText(&refusal, name);
     if (IsTemporaryName(name, count)) {
       refusal.reason = RefusalReason::kTemporaryName;
-    } else if (runtime != nullptr && RuntimeFileNamed(*runtime, name) != nullptr) {
+    } else if (runtime != nullptr && IsRuntimeFileName(*runtime, name)) {
       refusal.reason = RefusalReason::kRuntimeFileName;
-    } else if (!FitsFolder(folderLength, name)) {
-      RefuseLength(owner, path, name, folderLength);
-      usable = false;
-      continue;
     } else {
       continue;
     }
