@@ -18,6 +18,14 @@ namespace {
 constexpr uint32_t kOpeningWait = 3000;
 
 int16_t BuildInNewFolder(void* owner) {
+  // What the names alone tell is refused before anything is made: a database that would get
+  // a runtime file's or a temporary copy's name, a path that cannot be made.
+  char planned[kPathBufferSize];
+  if (PlanSolutionFolder(planned) == kNoErr && !CheckNamesInFolder(owner, planned)) {
+    RefuseFinish(owner);
+    Build().outcome = kBuildNotStarted;
+    return kFinishFailed;
+  }
   SolutionDescription& s = Solution();
   // Decision: a failed build puts back the location chosen before it, so that the wizard
   // (and a second Finish) builds beside the files again rather than inside a folder that
@@ -28,14 +36,6 @@ int16_t BuildInNewFolder(void* owner) {
   // refuses it), or the location and name leave no room for the files' paths, the build
   // stops before anything is created and shows the build error with the cause: -37 (string
   // 39) for a path that is too long, else the last attempt's code.
-  // What the names alone tell is refused before anything is made: a database that would get
-  // a runtime file's or a temporary copy's name, a path that cannot be made.
-  char planned[kPathBufferSize];
-  if (PlanSolutionFolder(planned) == kNoErr && !CheckNamesInFolder(owner, planned)) {
-    RefuseFinish(owner);
-    Build().outcome = kBuildNotStarted;
-    return kFinishFailed;
-  }
   const OSErr made = MakeSolutionFolder();
   if (made != kNoErr) {
     ShowBuildError(owner, made);
