@@ -52,6 +52,13 @@
 #define IDS_REASON_SAME_OUTPUT_NAME 66
 #define IDS_NO_USABLE_FILE 67
 #define IDS_LOCATION_UNUSABLE 68
+// Names in the solution folder and inputs that cannot be read (numbered apart from the
+// strings around them, which other work extends).
+#define IDS_REASON_RUNTIME_FILE_NAME 90
+#define IDS_REASON_TEMPORARY_NAME 91
+#define IDS_REASON_PATH_TOO_LONG 92
+#define IDS_REASON_UNREADABLE 93
+#define IDS_LOG_SCRIPT_NOT_FOUND 94
 #define IDS_VERIFYING_FILES 69
 #define IDS_LOG_VERIFY_DAMAGED 70
 #define IDS_LOG_VERIFY_REFERENCE 71

@@ -27,6 +27,10 @@ void BytePath(uint8_t* path, const uint8_t* bytes, int count) {
 struct LockEdits {
   EngineId db;
   bool plan;
+  // Set when a key of the file cannot be part of a path (no bytes, or a path too long): the
+  // records under it are left alone, and the lock fails, since the file is not as a sound
+  // database holds its keys.
+  mutable bool keyUnusable = false;
 
   void Delete(const uint8_t* path) const {
     if (plan) {
@@ -75,17 +79,23 @@ void ForEachKey(EngineId db, EngineId pointer, std::initializer_list<uint8_t> by
   }
 }
 
-// A path [prefix..., K, suffix...].
-void KeyedPath(uint8_t* path, std::initializer_list<uint8_t> prefix, const DirectoryKey& key,
-               std::initializer_list<uint8_t> suffix) {
+// A path [prefix..., K, suffix...]; false (and the edits told) when K cannot be a component
+// of it. A path built on regardless would lack K and name another record.
+bool KeyedPath(const LockEdits& edits, uint8_t* path, std::initializer_list<uint8_t> prefix,
+               const DirectoryKey& key, std::initializer_list<uint8_t> suffix) {
   ClearKeyPath(path);
+  bool built = true;
   for (uint8_t b : prefix) {
-    AppendByteComponent(path, b);
+    built = built && AppendByteComponent(path, b);
   }
-  AppendKeyPath(path, key.path);
+  built = built && AppendKeyPath(path, key.path);
   for (uint8_t b : suffix) {
-    AppendByteComponent(path, b);
+    built = built && AppendByteComponent(path, b);
   }
+  if (!built) {
+    edits.keyUnusable = true;
+  }
+  return built;
 }
 
 void LockLayouts(const LockEdits& edits, EngineId pointer) {
@@ -94,21 +104,26 @@ void LockLayouts(const LockEdits& edits, EngineId pointer) {
   ForEachKey(db, pointer, {3, 5}, [db, &edits](const DirectoryKey& k) {
     KeyPath path;
     uint8_t kind[256] = {};
-    KeyedPath(path, {3, 5}, k, {2});
-    if (LocalGet(db, path, kind, nullptr) && !(kind[0] >= 1 && kind[1] == 3)) {
-      KeyedPath(path, {3, 5}, k, {5});
+    if (!KeyedPath(edits, path, {3, 5}, k, {2})) {
+      return;
+    }
+    if (LocalGet(db, path, kind, nullptr) && !(kind[0] >= 1 && kind[1] == 3) &&
+        KeyedPath(edits, path, {3, 5}, k, {5})) {
       edits.Delete(path);
     }
-    KeyedPath(path, {3, 5}, k, {25});
-    edits.Delete(path);
+    if (KeyedPath(edits, path, {3, 5}, k, {25})) {
+      edits.Delete(path);
+    }
   });
   DeletePath(edits, {4, 0});
   ForEachKey(db, pointer, {4, 5}, [&edits](const DirectoryKey& k) {
     KeyPath path;
-    KeyedPath(path, {4, 5}, k, {3, 0});
-    edits.Delete(path);
-    KeyedPath(path, {4, 5}, k, {10, 0});
-    edits.Delete(path);
+    if (KeyedPath(edits, path, {4, 5}, k, {3, 0})) {
+      edits.Delete(path);
+    }
+    if (KeyedPath(edits, path, {4, 5}, k, {10, 0})) {
+      edits.Delete(path);
+    }
   });
   DeletePath(edits, {17, 0});
   DeletePath(edits, {23, 5, 0});
@@ -156,12 +171,12 @@ void AddAccessRecord(uint32_t* check, const uint8_t* record) {
 
 namespace {
 
-void LockDesign(const LockEdits& edits) {
+OSErr LockDesign(const LockEdits& edits) {
   const EngineId db = edits.db;
   EngineId pointer = 0;
   LocalGetNewId(&pointer);
   if (pointer == 0) {
-    return;
+    return kErrNoMemory;  // no id for the walks: the design would stay unlocked
   }
   LockLayouts(edits, pointer);
   SetLockedFlag(edits);
@@ -173,8 +188,7 @@ void LockDesign(const LockEdits& edits) {
     // bytes: records longer than 67 data bytes are changed and summed like the others.
     uint8_t record[260] = {};
     KeyPath path;
-    KeyedPath(path, {23, 5, 5}, k, {1});
-    if (!LocalGet(db, path, record, nullptr)) {
+    if (!KeyedPath(edits, path, {23, 5, 5}, k, {1}) || !LocalGet(db, path, record, nullptr)) {
       return;
     }
     std::memset(record + 1 + record[0], 0, sizeof record - 1 - record[0]);
@@ -193,14 +207,15 @@ void LockDesign(const LockEdits& edits) {
   value[5] = static_cast<uint8_t>(check);
   edits.Put(path, value);
   LocalFreeId(pointer);
+  return edits.keyUnusable ? kErrDamaged : kNoErr;
 }
 
 }  // namespace
 
-void ApplyDesignLock(EngineId db) {
-  LockDesign(LockEdits{db, false});
+OSErr ApplyDesignLock(EngineId db) {
+  return LockDesign(LockEdits{db, false});
 }
 
-void PlanDesignLock(EngineId db) {
-  LockDesign(LockEdits{db, true});
+OSErr PlanDesignLock(EngineId db) {
+  return LockDesign(LockEdits{db, true});
 }

@@ -9,23 +9,28 @@
 //   [2, 24]          file flags: bit 0x40 of the third data byte set
 //   [23, 5, 5, K, 1] access record: data byte 0 + 1 (mod 256), data byte 2 &= 0x67
 //   [23, 5, 2]       access check: 0, then the check sum, unsigned 32-bit, big-endian
-// Nothing here fails: missing records are skipped; failures of the file itself show when the
-// update phase compacts and closes the copy.
+// Missing records are skipped; failures of the file itself show when the update phase
+// compacts and closes the copy. The lock fails (10001, the file damaged) when a key of the
+// file cannot be part of a path, a key of no bytes say: the records under it are left as
+// they are rather than a path without the key naming another record.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/vorm.h"
+#include "fslayer/result_codes.h"
 
 // Decision: the access check sum starts from this fixed value. It is shared with the
 // product that reads the files, so it never changes once files carry it; ours spells
 // "QBLK" so that an access check is told from an empty value at a glance in a dump.
 inline constexpr uint32_t kAccessCheckSeed = 0x51424C4Bu;
 
-void ApplyDesignLock(EngineId db);
+// 0, 10001 (kErrDamaged) for a key no path can hold, -1 without a free engine id.
+[[nodiscard]] OSErr ApplyDesignLock(EngineId db);
 // Tells the build's observer what ApplyDesignLock would remove and store in the file, and
-// changes nothing (the file may be open read-only): the dry run's plan.
-void PlanDesignLock(EngineId db);
+// changes nothing (the file may be open read-only): the dry run's plan. Gives what
+// ApplyDesignLock would.
+[[nodiscard]] OSErr PlanDesignLock(EngineId db);
 // Adds one access record, as stored after the lock, to the running access check: 1 when its
 // length is not 36 plus its data byte 35, then each big-endian word of the record from its
 // length byte on ((length + 4) / 4 of them, zero past the value) XORed in. `record` is the

@@ -7,6 +7,7 @@
 #include "builder/build_state.h"
 #include "builder/build_subject.h"
 #include "builder/cancel_check.h"
+#include "builder/folder_names.h"
 #include "builder/solution_folder.h"
 #include "engine/vorm.h"
 #include "solution/file_list.h"
@@ -18,6 +19,14 @@ namespace {
 constexpr uint32_t kOpeningWait = 3000;
 
 int16_t BuildInNewFolder(void* owner) {
+  // What the names alone tell is refused before anything is made: a database that would get
+  // a runtime file's or a temporary copy's name, a path that cannot be made.
+  char planned[kPathBufferSize];
+  if (PlanSolutionFolder(planned) == kNoErr && !CheckNamesInFolder(owner, planned)) {
+    RefuseFinish(owner);
+    Build().outcome = kBuildNotStarted;
+    return kFinishFailed;
+  }
   SolutionDescription& s = Solution();
   // Decision: a failed build puts back the location chosen before it, so that the wizard
   // (and a second Finish) builds beside the files again rather than inside a folder that

@@ -125,9 +125,15 @@ void MoveIndexEntry(EngineId db, EngineId idx, const uint8_t* fileName, const ui
   }
   KeyPath newEntry;
   IndexDirectory(newSum, newEntry);
-  if (AppendKeyPath(newEntry, reference)) {
-    LocalPut(db, newEntry, nullptr, nullptr);
+  // The caller has built [32, 5, R] from the same R, and [32, 1, C, R] is only 5 bytes
+  // longer (73 at most), so this append cannot fail; were it to, the reference would be
+  // left out of the index without a word, so the log says that the library is damaged, as
+  // for a missing index directory (reference damage is logged and does not stop the build).
+  if (!AppendKeyPath(newEntry, reference)) {
+    LogFileProblem(fileName, IDS_LOG_LIBRARY_DAMAGED_7);
+    return;
   }
+  LocalPut(db, newEntry, nullptr, nullptr);
 }
 
 void ReindexWith(EngineId db, EngineId idx, EngineId ref, BigValueRequest* request,

@@ -88,7 +88,12 @@ OSErr UpdateCopy(int32_t index, RewritePasses* normalize, RewritePasses* rename)
     StoreOptionsRecord(db, primary);
   }
   if (Solution().removeAccess != 0) {
-    ApplyDesignLock(db);
+    result = ApplyDesignLock(db);
+    if (result != kNoErr) {
+      LocalClose(db);
+      LocalFreeId(db);
+      return result;
+    }
   }
   RunRewritePasses(db, name, normalize);
   RunRewritePasses(db, name, rename);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "builder/build_log.h"
+#include "builder/runtime_compare.h"
 #include "builder/runtime_writer.h"
 #include "builder/verify_phase.h"
 #include "fslayer/char_tables.h"
@@ -15,48 +16,20 @@
 
 namespace {
 
-// What the comparing "writes" found; one comparison runs at a time (the build is single
-// threaded), so it lives here.
-struct Comparison {
-  uint32_t compared = 0;
-  bool differs = false;
-};
-Comparison& CurrentComparison() {
-  static Comparison comparison;
-  return comparison;
-}
-
-OSErr CompareWrite(OSHandle handle, const void* buffer, int32_t count, int64_t position) {
-  Comparison& c = CurrentComparison();
-  uint8_t read[kPayloadChunkSize];
-  for (int32_t done = 0; done < count && !c.differs;) {
-    int32_t chunk = count - done < kPayloadChunkSize ? count - done : kPayloadChunkSize;
-    const int32_t wanted = chunk;
-    const int64_t at = position < 0 ? -1 : position + done;
-    OSRead(handle, read, &chunk, at);
-    if (chunk != wanted ||
-        std::memcmp(read, static_cast<const uint8_t*>(buffer) + done, chunk) != 0) {
-      c.differs = true;
-    }
-    done += wanted;
-  }
-  c.compared += static_cast<uint32_t>(count);
-  return kNoErr;
-}
-
 // The file must hold exactly the payload as stamped: every byte compared, none beyond.
 bool FileHoldsPayload(const RuntimeStampValues* values, int16_t resource, OSHandle file) {
-  static const PayloadFileOps kCompareOps = {nullptr, nullptr, CompareWrite, nullptr, nullptr};
+  static const PayloadFileOps kCompareOps = {nullptr, nullptr, CompareRuntimeWrite, nullptr,
+                                             nullptr};
   RuntimeWriterSetup setup;
   setup.values = values;
   setup.files = &kCompareOps;
-  CurrentComparison() = Comparison{};
+  StartRuntimeComparison();
   if (OSSetFPos(file, 0, 0) != kNoErr || WritePayload(&setup, resource, file) != kNoErr) {
     return false;
   }
   uint32_t size = 0;
-  return !CurrentComparison().differs && OSGetEOF(file, &size) == kNoErr &&
-         size == CurrentComparison().compared;
+  const RuntimeComparison& found = CurrentRuntimeComparison();
+  return !found.differs && OSGetEOF(file, &size) == kNoErr && size == found.compared;
 }
 
 }  // namespace

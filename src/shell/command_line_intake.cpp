@@ -186,5 +186,6 @@ void TakeCommandLine(const CommandLine& commandLine) {
     s.startRefused = 1;
   }
   // Two candidates leave none: which of them was meant is not for the tool to guess.
-  ReadOptionsFile(nullptr, intake.optionsRefused ? "" : intake.optionsPath);
+  ReadOptionsFile(nullptr, intake.optionsRefused ? "" : intake.optionsPath,
+                  UnreadableOptions::kRefuseStart);
 }

@@ -7,6 +7,7 @@
 #include "builder/build_observer.h"
 #include "builder/design_lock.h"
 #include "builder/file_references.h"
+#include "builder/folder_names.h"
 #include "builder/key_paths.h"
 #include "builder/reference_plan.h"
 #include "builder/solution_folder.h"
@@ -51,7 +52,9 @@ void PlanFile(int32_t index, const RewritePasses& normalize, const RewritePasses
   OpenFileRecord file;
   if (LocalOpen(db, &spec, &file, kOpenReadOnly) == kNoErr) {
     if (Solution().removeAccess != 0) {
-      PlanDesignLock(db);
+      // A file the lock would fail on fails the build's update phase, which a dry run does
+      // not predict; the plan lists the records the lock would change before that.
+      (void)PlanDesignLock(db);
     }
     PlanFileReferences(db, normalize, rename);
     LocalClose(db);
@@ -79,6 +82,11 @@ int16_t PlanSolution(void* owner) {
   if (named != kNoErr) {
     // As the build stops before making anything: its start fails.
     ShowBuildError(owner, named);
+    state.status = kExitStartFailed;
+    EndReportedPhases();
+    return kFinishFailed;
+  }
+  if (!CheckNamesInFolder(owner, folder)) {
     state.status = kExitStartFailed;
     EndReportedPhases();
     return kFinishFailed;

@@ -59,6 +59,23 @@ void FormatReason(const InputRefusal& refusal, char* reason, int32_t capacity) {
       FormatResourceString(IDS_REASON_SAME_OUTPUT_NAME, reason, capacity, values, 1);
       return;
     }
+    case RefusalReason::kRuntimeFileName:
+    case RefusalReason::kTemporaryName: {
+      const char* values[] = {refusal.text};
+      const int32_t frame = refusal.reason == RefusalReason::kRuntimeFileName
+                                ? IDS_REASON_RUNTIME_FILE_NAME
+                                : IDS_REASON_TEMPORARY_NAME;
+      FormatResourceString(frame, reason, capacity, values, 1);
+      return;
+    }
+    case RefusalReason::kPathTooLong: {
+      const char* values[] = {refusal.text, number};
+      FormatResourceString(IDS_REASON_PATH_TOO_LONG, reason, capacity, values, 2);
+      return;
+    }
+    case RefusalReason::kUnreadable:
+      LoadResourceString(IDS_REASON_UNREADABLE, reason, capacity);
+      return;
     case RefusalReason::kCode:
     case RefusalReason::kNone:
       break;

@@ -17,6 +17,10 @@ enum class RefusalReason : uint8_t {
   kSecondOptionsFile,  // another argument is the options file already
   kTakenTwice,         // the same file is in the solution twice
   kSameOutputName,     // another file gets the same name in the folder; `text` holds it
+  kRuntimeFileName,    // its name in the folder (`text`) is a runtime file's
+  kTemporaryName,      // its name in the folder (`text`) is a temporary copy's
+  kPathTooLong,        // its path in the folder would be `code` characters; `text` its name
+  kUnreadable,         // it opened but could not be read to its end
 };
 
 struct InputRefusal {

@@ -5,6 +5,8 @@
 #include "fslayer/compare_text.h"
 #include "fslayer/counted_string.h"
 #include "fslayer/file_ops.h"
+#include "log/error_log.h"
+#include "resources/resource.h"
 #include "services/full_path.h"
 #include "services/warnings.h"
 #include "solution/build_hand_off.h"
@@ -119,6 +121,7 @@ void TakeRenamedName(ReadContext* context, const char* value) {
   std::strncpy(name, value, kMaxRenamedName);
   name[kMaxRenamedName] = 0;
   MakeSafeFileName(name, kMaxRenamedName + 1);
+  MakeSafeNameEnd(name);
   RenamedName* names = LockRenamedNames();
   StoreCountedField(names[index].text, static_cast<int32_t>(kMaxRenamedName),
                     reinterpret_cast<const uint8_t*>(name), static_cast<int32_t>(std::strlen(name)),
@@ -159,10 +162,36 @@ void TakeExtensionMode(const char* value) {
                                                               : kExtensionKeep;
 }
 
-void TakeScript(const char* value, uint8_t* id) {
+// The primary file's name as the list holds it (counted, engine set); empty without one.
+void PrimaryFileName(uint8_t name[256]) {
+  name[0] = 0;
+  const SolutionDescription& s = Solution();
+  if (s.fileCount == 0 || s.primaryIndex < 0 || s.primaryIndex >= s.fileCount) {
+    return;
+  }
+  std::memcpy(name, LockEntries()[s.primaryIndex].name, 256);
+  UnlockEntries();
+}
+
+void LogWithName(int32_t number, const uint8_t* name) {
+  Str255 text;
+  LoadCountedString(text, number);
+  // An entry's text is at most 255 characters: the name is cut to fit.
+  const int32_t room = 255 - text[0];
+  const int32_t take = name[0] < room ? name[0] : room;
+  std::memcpy(text + 1 + text[0], name + 1, static_cast<size_t>(take));
+  text[0] = static_cast<uint8_t>(text[0] + take);
+  WriteLogEntry(&ErrorLog().spec, &ErrorLog().reference, text + 1, text[0]);
+}
+
+// A script that is not found leaves the custom script empty, as before, but not unsaid: the
+// log gets a line for it (and, when the primary file could not be opened to look, the line
+// the primary file page writes for that), and it is a warning, which --strict refuses.
+void TakeScript(ReadContext* context, const OptionsLine& line, uint8_t* id) {
   // An empty value is how the writer says "no custom script"; looking it up could match a
   // script whose name is empty.
   id[0] = 0;
+  const char* value = line.value;
   if (value[0] == 0) {
     return;
   }
@@ -170,7 +199,22 @@ void TakeScript(const char* value, uint8_t* id) {
   const size_t length = std::strlen(value) > 255 ? 255 : std::strlen(value);
   OSToEngineChars(value, name + 1, static_cast<int32_t>(length));
   name[0] = static_cast<uint8_t>(length);
-  FindScriptByName(name, id);
+  const ScriptSearch found = FindScriptByName(name, id);
+  if (found == ScriptSearch::kFound) {
+    return;
+  }
+  uint8_t primary[256];
+  PrimaryFileName(primary);
+  const bool opened = found != ScriptSearch::kPrimaryNotOpened;
+  if (!opened) {
+    LogWithName(IDS_LOG_PRIMARY_NOT_OPENED, primary);
+  }
+  LogWithName(IDS_LOG_SCRIPT_NOT_FOUND, name);
+  char shown[260];
+  OSToWindowsChars(primary + 1, shown, primary[0]);
+  shown[primary[0]] = 0;
+  context->warnings +=
+      WarnScriptNotFound(context->path, line, primary[0] != 0 ? shown : nullptr, opened) ? 1 : 0;
 }
 
 // A name of blanks only counts as none, as the primary file page treats it.
@@ -189,15 +233,12 @@ void TakeMenuName(const char* value) {
 }
 
 // An extension is no file name of its own ("x.CON" names no device), so only the characters
-// a name cannot hold are replaced.
+// a name cannot hold are replaced, and a dot or blank at the end of the three characters
+// that count, where it would end every file's name.
 void TakeExtension(const char* value) {
-  char extension[kMaxOptionsValue + 1];
-  std::strcpy(extension, value);
-  for (char* p = extension; *p != 0; ++p) {
-    if (IsForbiddenNameChar(*p)) {
-      *p = '_';
-    }
-  }
+  char extension[4] = {};
+  std::memcpy(extension, value, strnlen(value, 3));
+  MakeSafeExtension(extension);
   SetSolutionExtension(extension);
 }
 
@@ -230,6 +271,7 @@ void ActOnLine(void* context, const OptionsLine& line) {
   ReadContext* read = static_cast<ReadContext*>(context);
   SolutionDescription& s = Solution();
   const char* value = line.value;
+  read->warnings += WarnValueWithNul(read->path, line) ? 1 : 0;
   if (KeyIs(line, "Primary File")) {
     TakeFileLine(read, value, true);
   } else if (KeyIs(line, "Secondary File")) {
@@ -253,9 +295,9 @@ void ActOnLine(void* context, const OptionsLine& line) {
     TakeExtensionMode(value);
     read->warnings += WarnExtensionModeValue(read->path, line) ? 1 : 0;
   } else if (KeyIs(line, "Custom About")) {
-    TakeScript(value, AboutScriptId());
+    TakeScript(read, line, AboutScriptId());
   } else if (KeyIs(line, "Custom Help")) {
-    TakeScript(value, HelpScriptId());
+    TakeScript(read, line, HelpScriptId());
   } else if (KeyIs(line, "Rename Script Menu")) {
     TakeMenuName(value);
   } else if (KeyIs(line, "Extension")) {
@@ -298,7 +340,7 @@ void FinishReading(ReadContext* context) {
 
 }  // namespace
 
-void ReadOptionsFile(void* owner, const char* path) {
+void ReadOptionsFile(void* owner, const char* path, UnreadableOptions unreadable) {
   uint8_t* buffer = new (std::nothrow) uint8_t[kReadBlock];
   // The splitter holds a whole line (over a kilobyte) and the context the skipped lines;
   // they live on the heap with the buffer.
@@ -308,6 +350,10 @@ void ReadOptionsFile(void* owner, const char* path) {
     delete context;
     delete splitter;
     delete[] buffer;
+    if (unreadable == UnreadableOptions::kRefuseStart && path[0] != 0) {
+      ShowInputRefusal(owner, path, RefusalForCode(kErrNoMemory));
+      Solution().startRefused = 1;
+    }
     return;
   }
   context->owner = owner;
@@ -316,28 +362,54 @@ void ReadOptionsFile(void* owner, const char* path) {
   context->warnings = 0;
   FileSpec spec = {};
   OSHandle file = kInvalidHandle;
-  bool opened = false;
-  if (path[0] != 0 && std::strlen(path) < kPathBufferSize) {
+  OSErr opened = kErrNotFound;  // an empty path names no file
+  if (path[0] != 0 && std::strlen(path) >= kPathBufferSize) {
+    opened = kErrBadName;
+  } else if (path[0] != 0) {
     // The spec's name is whatever follows the last separator; the layer opens the file the
     // path names, shortcuts followed.
     MakeFileEntry(path, &spec);
-    opened = OSOpen(&spec, &file, kOpenReadOnly) == kNoErr;
+    opened = OSOpen(&spec, &file, kOpenReadOnly);
+  }
+  InputRefusal failure;
+  if (opened != kNoErr && path[0] != 0) {
+    failure = RefusalForCode(opened);
+  }
+  // A read gives -39 both at the file's end and when it fails; only the length the file had
+  // when it was opened tells a short last block from a read that failed before the end.
+  uint32_t length = 0;
+  if (opened == kNoErr && OSGetEOF(file, &length) != kNoErr &&
+      unreadable == UnreadableOptions::kRefuseStart) {
+    failure = RefusalForCode(kErrOpFailed);
   }
   StartOptionsLines(splitter);
   splitter->withoutEquals = ActOnLineWithoutEquals;
-  while (opened) {
+  uint32_t total = 0;
+  while (opened == kNoErr && failure.reason == RefusalReason::kNone) {
     int32_t count = kReadBlock;
     const OSErr result = OSRead(file, buffer, &count, -1);
     if (count > 0) {
       FeedOptionsBytes(splitter, buffer, count, ActOnLine, context);
+      total += static_cast<uint32_t>(count);
     }
     if (result != kNoErr) {
+      if (total < length) {
+        failure.reason = RefusalReason::kUnreadable;
+      }
       break;  // -39 with the last, shorter block, or a failure that ends the reading
     }
   }
-  FinishOptionsLines(splitter, ActOnLine, context);
-  if (opened) {
+  if (failure.reason == RefusalReason::kNone || unreadable == UnreadableOptions::kReadAsEmpty) {
+    FinishOptionsLines(splitter, ActOnLine, context);
+  }
+  if (opened == kNoErr) {
     OSClose(file);
+  }
+  if (failure.reason != RefusalReason::kNone && unreadable == UnreadableOptions::kRefuseStart) {
+    // The lines read before a failed read stay read; the start is refused all the same, so
+    // nothing is built from them.
+    ShowInputRefusal(owner, path, failure);
+    Solution().startRefused = 1;
   }
   FinishReading(context);
   delete context;

@@ -184,3 +184,45 @@ bool WarnExtensionModeValue(const char* path, const OptionsLine& line) {
   Warn(path, line, what);
   return true;
 }
+
+bool WarnValueWithNul(const char* path, const OptionsLine& line) {
+  const size_t kept = std::strlen(line.value);
+  if (kept >= static_cast<size_t>(line.valueLength)) {
+    return false;
+  }
+  char key[80];
+  KeyText(line, key, sizeof key);
+  char what[200];
+  std::snprintf(what, sizeof what,
+                "the value of '%s' holds a NUL character: only the %d characters before it are "
+                "used",
+                key, static_cast<int>(kept));
+  Warn(path, line, what);
+  return true;
+}
+
+bool WarnScriptNotFound(const char* path, const OptionsLine& line, const char* primaryName,
+                        bool primaryOpened) {
+  char key[80];
+  KeyText(line, key, sizeof key);
+  char value[80];
+  ValueText(line, value, sizeof value);
+  char what[400];
+  if (primaryName == nullptr) {
+    std::snprintf(what, sizeof what,
+                  "'%s': no primary file is given before this line to find the script '%s' in, "
+                  "so no custom script is used",
+                  key, value);
+  } else if (primaryOpened) {
+    std::snprintf(what, sizeof what,
+                  "'%s': the primary file %s holds no script '%s', so no custom script is used",
+                  key, primaryName, value);
+  } else {
+    std::snprintf(what, sizeof what,
+                  "'%s': the primary file %s could not be opened to find the script '%s', so no "
+                  "custom script is used",
+                  key, primaryName, value);
+  }
+  Warn(path, line, what);
+  return true;
+}

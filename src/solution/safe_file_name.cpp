@@ -32,10 +32,36 @@ bool IsReservedDeviceName(const char* text) {
   return port && upper[3] >= '1' && upper[3] <= '9';
 }
 
+void ReplaceTrailingDotsAndBlanks(char* text) {
+  for (size_t end = std::strlen(text); end > 0 && (text[end - 1] == '.' || text[end - 1] == ' ');
+       --end) {
+    text[end - 1] = '_';
+  }
+}
+
+void ReplaceLeadingDots(char* text) {
+  for (char* p = text; *p == '.'; ++p) {
+    *p = '_';
+  }
+}
+
 }  // namespace
 
 bool IsForbiddenNameChar(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte != 0 && (byte < 0x20 || byte == 0x7F)) {
+    return true;
+  }
   return c != 0 && std::strchr("\"*/:<>?\\|", c) != nullptr;
+}
+
+void MakeSafeExtension(char* text) {
+  for (char* p = text; *p != 0; ++p) {
+    if (IsForbiddenNameChar(*p)) {
+      *p = '_';
+    }
+  }
+  ReplaceTrailingDotsAndBlanks(text);
 }
 
 void MakeSafeFileName(char* text, size_t capacity) {
@@ -58,6 +84,7 @@ void MakeSafeFileName(char* text, size_t capacity) {
     }
     return;
   }
+  ReplaceLeadingDots(text);
   if (IsReservedDeviceName(text)) {
     size_t length = std::strlen(text);
     if (length + 1 >= capacity) {
@@ -67,4 +94,8 @@ void MakeSafeFileName(char* text, size_t capacity) {
     text[0] = '_';
     text[length + 1] = 0;
   }
+}
+
+void MakeSafeNameEnd(char* text) {
+  ReplaceTrailingDotsAndBlanks(text);
 }

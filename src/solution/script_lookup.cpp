@@ -39,11 +39,11 @@ bool SearchScripts(EngineId list, EngineId names, const uint8_t* name, uint8_t* 
 
 }  // namespace
 
-void FindScriptByName(const uint8_t* name, uint8_t* id) {
+ScriptSearch FindScriptByName(const uint8_t* name, uint8_t* id) {
   std::memset(id, 0, kScriptIdCapacity + 1);
   const SolutionDescription& s = Solution();
   if (s.fileCount == 0 || s.primaryIndex < 0 || s.primaryIndex >= s.fileCount) {
-    return;
+    return ScriptSearch::kNoPrimaryFile;
   }
   // A copy of the entry: the engine keeps the spec it opened while the file is open, and the
   // list block may not stay locked that long.
@@ -54,20 +54,24 @@ void FindScriptByName(const uint8_t* name, uint8_t* id) {
   EngineId database = 0;
   LocalGetNewId(&database);
   if (database == 0) {
-    return;
+    return ScriptSearch::kPrimaryNotOpened;
   }
   OpenFileRecord record;
   if (LocalOpen(database, &primary, &record, 1) != kNoErr) {
     LocalFreeId(database);
-    return;
+    return ScriptSearch::kPrimaryNotOpened;
   }
   EngineId list = 0;
   EngineId names = 0;
   LocalGetNewId(&list);
   LocalGetNewId(&names);
+  // A file without the script directories holds no script; without the ids to look, the
+  // file could not be looked in.
+  ScriptSearch result =
+      list != 0 && names != 0 ? ScriptSearch::kNotFound : ScriptSearch::kPrimaryNotOpened;
   if (list != 0 && names != 0 && LocalGetPtr(database, kScriptListPath, list) &&
-      LocalGetPtr(database, kScriptNamesPath, names)) {
-    SearchScripts(list, names, name, id);
+      LocalGetPtr(database, kScriptNamesPath, names) && SearchScripts(list, names, name, id)) {
+    result = ScriptSearch::kFound;
   }
   if (names != 0) {
     LocalFreeId(names);
@@ -77,4 +81,5 @@ void FindScriptByName(const uint8_t* name, uint8_t* id) {
   }
   LocalClose(database);
   LocalFreeId(database);
+  return result;
 }

@@ -281,6 +281,12 @@ TEST_F(HeadlessReport, ADryRunExitsWithHowFarTheStartGot) {
       {{WriteData("d.txt", "Primary File=" + locked + "\r\n" + location)},
        1,
        "the opening check failed"},
+      // A database the runtime writer would overwrite: refused before anything is made.
+      {{Sample("Sales.qb5"),
+        WriteData("e.txt",
+                  "Renamed File=qbrcore\r\nBinding Key=1\r\nExtension=dll\r\n" + location)},
+       2,
+       "the start would fail"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.verdict);

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "fslayer/counted_string.h"
 #include "common/app_test_env.h"
+#include "fslayer/counted_string.h"
 #include "solution/file_list.h"
 #include "solution/solution_extension.h"
 #include "solution/solution_state.h"

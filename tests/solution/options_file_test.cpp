@@ -103,10 +103,10 @@ TEST_F(OptionsFile, NamesFromTheFileCannotLeaveTheLocationOrNameADevice) {
   Read("Primary File=" + a + "\r\nRenamed File=..\\..\\evil.qb5\r\nSolution Name=CON\r\n" +
        "Extension=/..\r\n");
   ASSERT_EQ(Solution().fileCount, 1);
-  EXPECT_EQ(Renamed(0), ".._.._evil.qb5");
+  EXPECT_EQ(Renamed(0), "___.._evil.qb5");
   EXPECT_EQ(Text(Solution().solutionName), "_CON");
   EXPECT_EQ(Solution().nameEdited, 1);
-  EXPECT_EQ(Text(Solution().extensionTyped), "_..");
+  EXPECT_EQ(Text(Solution().extensionTyped), "___");
   Read("Primary File=" + a + "\r\nRenamed File=" + std::string(400, 'r') + "\r\n");
   EXPECT_EQ(Renamed(0), std::string(254, 'r'));
 }

@@ -56,7 +56,7 @@ TEST_F(OptionsRoundTrip, AnExtensionOnlyLosesTheCharactersANameCannotHold) {
     const char* value;
     const char* typed;
   } cases[] = {{"CON", "CON"}, {"aux", "aux"}, {"Nul", "Nul"}, {"PRN", "PRN"},
-               {"a:b", "a_b"}, {"/..", "_.."}, {"USR", "USR"}};
+               {"a:b", "a_b"}, {"/..", "___"}, {"USR", "USR"}};
   for (const auto& c : cases) {
     Read(std::string("Extension=") + c.value + "\r\n");
     EXPECT_EQ(Text(Solution().extensionTyped), c.typed) << c.value;

@@ -1,0 +1,19 @@
+// The comparing "write" of the runtime verification: the writer runs once more with this in
+// place of its write, and each write compares the bytes it would write with those the file
+// holds at that place. One comparison runs at a time (the build is single threaded).
+#pragma once
+
+#include <cstdint>
+
+#include "fslayer/file_ops.h"
+
+struct RuntimeComparison {
+  uint32_t compared = 0;  // bytes the writer would have written
+  bool differs = false;   // a byte differs, or the file could not be read where it should
+};
+
+// Forgets what the previous comparison found.
+void StartRuntimeComparison();
+// Always 0, so that the writer goes on and every write is counted; what it found is kept.
+OSErr CompareRuntimeWrite(OSHandle handle, const void* buffer, int32_t count, int64_t position);
+const RuntimeComparison& CurrentRuntimeComparison();
