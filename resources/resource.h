@@ -52,13 +52,6 @@
 #define IDS_REASON_SAME_OUTPUT_NAME 66
 #define IDS_NO_USABLE_FILE 67
 #define IDS_LOCATION_UNUSABLE 68
-// Names in the solution folder and inputs that cannot be read (numbered apart from the
-// strings around them, which other work extends).
-#define IDS_REASON_RUNTIME_FILE_NAME 90
-#define IDS_REASON_TEMPORARY_NAME 91
-#define IDS_REASON_PATH_TOO_LONG 92
-#define IDS_REASON_UNREADABLE 93
-#define IDS_LOG_SCRIPT_NOT_FOUND 94
 #define IDS_VERIFYING_FILES 69
 #define IDS_LOG_VERIFY_DAMAGED 70
 #define IDS_LOG_VERIFY_REFERENCE 71
@@ -66,9 +59,16 @@
 #define IDS_LOG_VERIFY_RUNTIME 73
 #define IDS_LOG_VERIFY_MISSING 74
 #define IDS_FOLDER_NOT_REMOVED 75
-#define IDS_LOG_BUILD_FAILED 90
-#define IDS_BUILD_CANCELLED 91
-#define IDS_BUILD_CANCELLED_LEFT 92
+// Names in the solution folder and inputs that cannot be read (numbered from 90).
+#define IDS_REASON_RUNTIME_FILE_NAME 90
+#define IDS_REASON_TEMPORARY_NAME 91
+#define IDS_REASON_PATH_TOO_LONG 92
+#define IDS_REASON_UNREADABLE 93
+#define IDS_LOG_SCRIPT_NOT_FOUND 94
+// A failed or cancelled build in the build's own words.
+#define IDS_LOG_BUILD_FAILED 95
+#define IDS_BUILD_CANCELLED 96
+#define IDS_BUILD_CANCELLED_LEFT 97
 
 // ---- Dialogs and their controls -------------------------------------------------------
 #define IDD_ERROR_LOG_NOTICE 207
