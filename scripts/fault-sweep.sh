@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The whole-program fault sweep: the sample solution built unattended with a runtime and the
 # design lock by the test-only program zuzararur-faults, once for every call of every kind
-# that a clean build makes (fslayer/fault_plan.h), with that call failing.
+# that a clean build makes (fslayer/fault_plan.h), with that call failing. It builds with
+# --strict, so that a failure the build would only warn about (a custom script the primary
+# file could not be opened to look up) ends as a refused start rather than a build without it.
 #
 #   scripts/fault-sweep.sh [--step N] [--kinds "KIND..."] [--lasting] [--known "KIND:N..."]
 #                          BIN_FOLDER
@@ -58,7 +60,7 @@ if [ "${1:-}" = "--point" ]; then
   (cd "$point" && env -i PATH="$PATH" HOME="$point" XDG_CONFIG_HOME="$point/config" \
     XDG_STATE_HOME="$point/state" ASAN_OPTIONS="exitcode=86:detect_leaks=1" \
     UBSAN_OPTIONS="exitcode=87:print_stacktrace=1" ZUZ_FAULT_PLAN="$plan" \
-    "$point/tool/zuzararur-faults" "$work/data/Sales.qb5" "$work/data/Stock.qb5" \
+    "$point/tool/zuzararur-faults" --strict "$work/data/Sales.qb5" "$work/data/Stock.qb5" \
     "$work/data/Customers.qb5" "$point/options.txt" >"$point/stdout" 2>"$point/stderr")
   status=$?
   set -e
@@ -100,8 +102,11 @@ if [ "${1:-}" = "--point" ]; then
           wrong="exit $status with a folder left unnamed: $(ls "$point/out" | head -3 | tr '\n' ' ')"
         elif [ ! -s "$point/stderr" ]; then
           wrong="exit $status without a word on standard error"
-        elif [ "$status" = 1 ] && [ ! -s "$log" ]; then
-          # A start can fail before the error log is opened (no memory for the engine).
+        elif [ "$status" = 1 ] && [ ! -s "$log" ] &&
+             ! grep -q -e "the error log cannot be made" -e "could not be written to the error log" \
+               "$point/stderr"; then
+          # A start can fail before the error log is opened (no memory for the engine), and
+          # a log that cannot be made or written is said on standard error instead.
           wrong="exit $status without an error log"
         fi
         ;;
@@ -167,7 +172,7 @@ cp "$work/bin/zuzararur-faults" "$clean/tool/"
 sed "s|^Solution Location=.*|Solution Location=$clean/out/|" "$work/options.txt" >"$clean/options.txt"
 if ! (cd "$clean" && env -i PATH="$PATH" HOME="$clean" XDG_CONFIG_HOME="$clean/config" \
   XDG_STATE_HOME="$clean/state" ZUZ_FAULT_COUNTS="$clean/counts" \
-  "$clean/tool/zuzararur-faults" "$work/data/Sales.qb5" "$work/data/Stock.qb5" \
+  "$clean/tool/zuzararur-faults" --strict "$work/data/Sales.qb5" "$work/data/Stock.qb5" \
   "$work/data/Customers.qb5" "$clean/options.txt" >"$clean/stdout" 2>"$clean/stderr"); then
   echo "fault-sweep: the clean build failed:" >&2
   cat "$clean/stderr" >&2
