@@ -25,16 +25,19 @@ set(ZUZ_GCC_LIBRARY_HEADER_FALSE_POSITIVES
     array-bounds       tests/engine/write_side_test.cpp
     array-bounds       tools/sample/sample_solution.cpp
     null-dereference   tests/builder/rewrite_passes_test.cpp
+    null-dereference   tests/services/output_target_test_posix.cpp
     null-dereference   tests/tools/workload_test.cpp
     restrict           src/shell/build_report.cpp
     restrict           tests/builder/file_references_test.cpp
     restrict           tests/builder/rewrite_passes_test.cpp
+    restrict           tests/e2e/failure_messages_test.cpp
     restrict           tests/e2e/unattended_start_test.cpp
     restrict           tests/engine/model_harness.cpp
     restrict           tests/engine/pointer_refusals_test.cpp
     restrict           tests/shell/headless_flags_test_posix.cpp
     restrict           tests/shell/headless_program_test_posix.cpp
     restrict           tests/shell/report_test_posix.cpp
+    restrict           tests/shell/standard_output_test_posix.cpp
     restrict           tests/solution/database_checks_test.cpp
     restrict           tests/solution/options_refusals_test.cpp
     restrict           tests/wizard/dropped_options_test.cpp
