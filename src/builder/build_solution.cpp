@@ -117,7 +117,9 @@ bool BuildSolution(void* owner) {
       HideProgressDialog();
       ShowSolutionCreated(s.location.directory);
     }
-    StopErrorLog(s.autoBuild != 0, &log.spec, &log.reference);
+    (void)StopErrorLog(
+        s.autoBuild != 0, &log.spec,
+        &log.reference);  // the log's own failure leaves the build's outcome as it is
     return true;
   }
   if (result == kErrCancelled) {
@@ -127,7 +129,8 @@ bool BuildSolution(void* owner) {
   } else {
     ShowBuildError(owner, result);
   }
-  RemoveSolutionFolder(&s.location);
-  StopErrorLog(s.autoBuild != 0, &log.spec, &log.reference);
+  (void)RemoveSolutionFolder(&s.location);  // a folder left behind is said and logged there
+  (void)StopErrorLog(s.autoBuild != 0, &log.spec,
+                     &log.reference);  // the log's own failure leaves the build's outcome as it is
   return false;
 }

@@ -33,8 +33,9 @@ OSErr CompareWrite(OSHandle handle, const void* buffer, int32_t count, int64_t p
     int32_t chunk = count - done < kPayloadChunkSize ? count - done : kPayloadChunkSize;
     const int32_t wanted = chunk;
     const int64_t at = position < 0 ? -1 : position + done;
-    OSRead(handle, read, &chunk, at);
-    if (chunk != wanted ||
+    // Anything but the whole chunk (a position not reached leaves `chunk` as asked and
+    // `read` unfilled) is a file that does not hold the payload.
+    if (OSRead(handle, read, &chunk, at) != kNoErr || chunk != wanted ||
         std::memcmp(read, static_cast<const uint8_t*>(buffer) + done, chunk) != 0) {
       c.differs = true;
     }
@@ -73,7 +74,7 @@ OSErr VerifyRuntimeFiles(const RuntimeStampValues* values) {
     // cannot be opened now is missing from the runtime.
     if (OSOpen(&spec, &file, kOpenReadOnly) == kNoErr) {
       const bool sound = FileHoldsPayload(values, resource, file);
-      OSClose(file);
+      (void)OSClose(file);  // a file only read: its close loses nothing
       if (sound) {
         continue;
       }

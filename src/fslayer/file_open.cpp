@@ -48,7 +48,7 @@ bool RemovableMediumWritable(const char* path) {
       !SpecFromPath(probePath, &probe) || OSCreate(&probe, kCreateTemporary) != kNoErr) {
     return false;
   }
-  OSDelete(&probe);
+  (void)OSDelete(&probe);  // the probe showed the medium writable; a left-over is harmless
   return true;
 }
 
@@ -60,7 +60,7 @@ OSErr MapOpenError(NativeError error, const char* path, FileSpec* spec) {
       return kErrLocked;
     case NativeError::kSharingViolation:
       // The file is there, only busy: the caller learns which file it was.
-      OSFindFileSpec(path, spec);
+      (void)OSFindFileSpec(path, spec);  // the spec names the busy file when it can
       return kErrBusy;
     default:
       return kErrNotFound;
@@ -80,7 +80,8 @@ OSErr OSAsyncOpen(FileSpec* spec, OSHandle* handle, uint8_t mode, uint8_t* outBy
     return kErrBadName;
   }
   char path[kPathBufferSize];
-  FollowShortcutChain(OSSupportWindow(), built, path, false);
+  (void)FollowShortcutChain(OSSupportWindow(), built, path,
+                            false);  // no shortcut: `path` is the path built
   *handle = kInvalidHandle;
 
   NativeEntry entry;
@@ -113,7 +114,7 @@ OSErr OSAsyncOpen(FileSpec* spec, OSHandle* handle, uint8_t mode, uint8_t* outBy
   if (outByte != nullptr) {
     *outByte = 0;
   }
-  OSFindFileSpec(path, spec);
+  (void)OSFindFileSpec(path, spec);  // just opened: the spec keeps its name if not found
   return kNoErr;
 }
 

@@ -47,7 +47,7 @@ OSHandle& PreparedHandle() {
 
 void ClosePreparedHandle() {
   if (PreparedHandle() != kInvalidHandle) {
-    OSClose(PreparedHandle());
+    (void)OSClose(PreparedHandle());  // nothing was written through it
     PreparedHandle() = kInvalidHandle;
   }
 }
@@ -375,6 +375,6 @@ void OpenProcessErrorLog() {
   log.unwrittenCount = 0;
   log.stopped = 0;
   PrepareErrorLog(&log.spec);
-  CreateLogFile(&log.spec);
-  StartErrorLog(&log.spec, &log.reference);
+  (void)CreateLogFile(&log.spec);                  // a log not made fails the open, which notes why
+  (void)StartErrorLog(&log.spec, &log.reference);  // its failure is noted as the log's problem
 }

@@ -16,8 +16,8 @@
 // Installs the handler and makes the recorded key the build's cancel source.
 void ArmConsoleCancel();
 // True when Ctrl+C or Ctrl+Break was pressed at any time since ArmConsoleCancel.
-bool ConsoleCancelPressed();
+[[nodiscard]] bool ConsoleCancelPressed();
 
 // What the handler does with a console control event: records Ctrl+C and Ctrl+Break (true,
 // handled), leaves every other event to the next handler (false).
-bool RecordConsoleControl(uint32_t event);
+[[nodiscard]] bool RecordConsoleControl(uint32_t event);

@@ -337,7 +337,7 @@ void ReadOptionsFile(void* owner, const char* path) {
   }
   FinishOptionsLines(splitter, ActOnLine, context);
   if (opened) {
-    OSClose(file);
+    (void)OSClose(file);  // a file only read: its close loses nothing
   }
   FinishReading(context);
   delete context;

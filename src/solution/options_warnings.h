@@ -19,9 +19,9 @@ inline constexpr const char* kOptionsKeys[] = {
 const char* NearestOptionsKey(const char* text, int32_t length);
 
 // Each returns true when it warned.
-bool WarnUnknownKey(const char* path, const OptionsLine& line);
-bool WarnLineWithoutEquals(const char* path, const OptionsLine& line);
+[[nodiscard]] bool WarnUnknownKey(const char* path, const OptionsLine& line);
+[[nodiscard]] bool WarnLineWithoutEquals(const char* path, const OptionsLine& line);
 // "Kiosk Mode", "Remove Access", "Auto": a value that is not wholly a number.
-bool WarnFlagValue(const char* path, const OptionsLine& line, bool readAsOn);
+[[nodiscard]] bool WarnFlagValue(const char* path, const OptionsLine& line, bool readAsOn);
 // "AddQBExtension": a value other than "Add", "Remove" or nothing.
-bool WarnExtensionModeValue(const char* path, const OptionsLine& line);
+[[nodiscard]] bool WarnExtensionModeValue(const char* path, const OptionsLine& line);

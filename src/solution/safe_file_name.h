@@ -15,4 +15,4 @@
 void MakeSafeFileName(char* text, size_t capacity);
 
 // True for a character that a file name cannot hold.
-bool IsForbiddenNameChar(char c);
+[[nodiscard]] bool IsForbiddenNameChar(char c);

@@ -181,7 +181,7 @@ TEST_F(ErrorLogFile, EntriesThatCannotBeWrittenAreNotCountedAsEntries) {
   EXPECT_NE(Log("WRN 0005 lost"), kNoErr);
   EXPECT_NE(Log("WRN 0006 lost too"), kNoErr);
   ErrorLog().reference = own;
-  OSClose(refusing);
+  (void)OSClose(refusing);  // the test's handle; the log is what is tested
   EXPECT_EQ(ErrorLog().entryCount, 1);
   EXPECT_EQ(ErrorLog().unwrittenCount, 2);
   EXPECT_EQ(StopLog(false), kNoErr);
@@ -209,7 +209,7 @@ TEST_F(ErrorLogFile, AUsualLogThatCannotBeKeptSaysWhy) {
       << ErrorLog().problem;
   EXPECT_EQ(ErrorLog().userPath, 0);
   AppTest::Stop();
-  OSClose(holder);
+  (void)OSClose(holder);  // the test's handle; the log is what is tested
 
   WriteData("plain", "not a folder");
 #ifdef _WIN32
