@@ -81,8 +81,10 @@ class Vorm {
  public:
   explicit Vorm(const std::string& path) : path_(path) {
     OSInitSupport(nullptr, nullptr);
-    InitCachePart1();
-    InitVORM(8);
+    if (!InitCachePart1() || !InitVORM(8)) {
+      std::fprintf(stderr, "engine_write_bench: no memory for the engine\n");
+      std::exit(1);
+    }
     InitCachePart2();
     std::filesystem::remove(path);
     std::memset(&spec_, 0, sizeof spec_);
@@ -112,12 +114,12 @@ class Vorm {
   void Delete(const uint8_t* key) {
     uint8_t path[kKeyBytes + 2] = {kKeyBytes + 1, kKeyBytes};
     std::memcpy(path + 2, key, kKeyBytes);
-    LocalDelete(id_, path);
+    (void)LocalDelete(id_, path);  // the timing, not the answer, is measured
   }
   void Flush() { LocalFlushFile(id_); }
   void Compact() {
     LocalSqueeze(id_);
-    LocalCompress(id_);
+    (void)LocalCompress(id_);  // the timing, not the answer, is measured
     LocalFlushFile(id_);
   }
   uint32_t Bytes() {
