@@ -60,7 +60,7 @@ OSErr MapOpenError(NativeError error, const char* path, FileSpec* spec) {
       return kErrLocked;
     case NativeError::kSharingViolation:
       // The file is there, only busy: the caller learns which file it was.
-      (void)OSFindFileSpec(path, spec);  // the spec names the busy file when it can
+      (void)OSFindFileSpec(path, spec);  // a busy file is there to find
       return kErrBusy;
     default:
       return kErrNotFound;
@@ -114,7 +114,7 @@ OSErr OSAsyncOpen(FileSpec* spec, OSHandle* handle, uint8_t mode, uint8_t* outBy
   if (outByte != nullptr) {
     *outByte = 0;
   }
-  (void)OSFindFileSpec(path, spec);  // just opened: the spec keeps its name if not found
+  (void)OSFindFileSpec(path, spec);  // the file was just opened: it is there to find
   return kNoErr;
 }
 
