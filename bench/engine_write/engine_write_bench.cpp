@@ -81,11 +81,10 @@ class Vorm {
  public:
   explicit Vorm(const std::string& path) : path_(path) {
     OSInitSupport(nullptr, nullptr);
-    if (!InitCachePart1() || !InitVORM(8)) {
+    if (!InitCachePart1() || !InitVORM(8) || !InitCachePart2()) {
       std::fprintf(stderr, "engine_write_bench: no memory for the engine\n");
       std::exit(1);
     }
-    InitCachePart2();
     std::filesystem::remove(path);
     std::memset(&spec_, 0, sizeof spec_);
     const std::filesystem::path p(path);
@@ -96,7 +95,10 @@ class Vorm {
     std::memcpy(spec_.name + 1, name.data(), name.size());
     std::snprintf(spec_.directory, sizeof spec_.directory, "%s", dir.c_str());
     LocalGetNewId(&id_);
-    LocalCreate(id_, &spec_, &record_);
+    if (LocalCreate(id_, &spec_, &record_) != kNoErr) {
+      std::fprintf(stderr, "engine_write_bench: %s cannot be created\n", path.c_str());
+      std::exit(1);
+    }
   }
   ~Vorm() {
     LocalFreeId(id_);
@@ -124,7 +126,7 @@ class Vorm {
   }
   uint32_t Bytes() {
     uint32_t size = 0;
-    OSGetEOF(record_.handle, &size);
+    (void)OSGetEOF(record_.handle, &size);  // a length not read shows as 0 bytes
     return size;
   }
 
