@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gSteps = 0;
   FileSpec spec = FuzzFileSpec();
   uint8_t text[256];
-  LocalVOCheck(&spec, text);
+  (void)LocalVOCheck(&spec, text);  // any answer; only a crash is a finding
 
   EngineId id = 0;
   LocalGetNewId(&id);
