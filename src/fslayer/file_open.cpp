@@ -48,7 +48,7 @@ bool RemovableMediumWritable(const char* path) {
       !SpecFromPath(probePath, &probe) || OSCreate(&probe, kCreateTemporary) != kNoErr) {
     return false;
   }
-  (void)OSDelete(&probe);  // the probe showed the medium writable; a left-over is harmless
+  (void)OSDelete(&probe);  // a probe left behind does not change the answer
   return true;
 }
 

@@ -80,8 +80,7 @@ TEST_F(CompactionWalksTest, CompressFollowsCachedLinksOfAFreeListOverTheWholeFil
   Fill(id, 40000, [](int k) { return k % 3 != 0; });
   LocalFlushBuffers();
   StructureCheckStats before;
-  (void)CheckDatabaseStructure(id, nullptr, nullptr,
-                               &before);  // the stats are compared; findings elsewhere
+  EXPECT_EQ(CheckDatabaseStructure(id, nullptr, nullptr, &before), 0);
   const int32_t merged = LocalSqueeze(id);
   ASSERT_GT(merged, 4 * FreeListReader::kChunkBlocks);
   // The links at the head of the free list are the last leaves freed: cached and dirty, and
@@ -103,8 +102,7 @@ TEST_F(CompactionWalksTest, CompressFollowsCachedLinksOfAFreeListOverTheWholeFil
   std::string findings;
   EXPECT_EQ(Findings(id, &findings), 0) << findings;
   StructureCheckStats after;
-  (void)CheckDatabaseStructure(id, nullptr, nullptr,
-                               &after);  // the stats are compared; findings elsewhere
+  EXPECT_EQ(CheckDatabaseStructure(id, nullptr, nullptr, &after), 0);
   EXPECT_EQ(after.freeBlocks, 0);
   EXPECT_EQ(after.leaves, before.leaves - merged);
   EXPECT_EQ(after.highestBlock, after.leaves + after.indexNodes);

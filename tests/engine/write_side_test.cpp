@@ -222,8 +222,7 @@ TEST_F(WriteSideTest, DeletionFreesNodesAndReleasesSpanningDirectoriesAsOneRun) 
   std::string findings;
   EXPECT_EQ(Findings(id, &findings), 0) << findings;
   StructureCheckStats stats;
-  (void)CheckDatabaseStructure(id, nullptr, nullptr,
-                               &stats);  // the stats are compared; findings elsewhere
+  EXPECT_EQ(CheckDatabaseStructure(id, nullptr, nullptr, &stats), 0);
   EXPECT_GT(stats.freeBlocks, 20);
   EXPECT_EQ(stats.highestBlock, highest);
   // LocalNext from the entry before the directory delivers the entry after it.
@@ -458,21 +457,18 @@ TEST_F(WriteSideTest, SqueezeAndCompressGiveTheSpaceBack) {
     (void)LocalDelete(id, Path({Key(i + 1)}).data());  // keys put above; the checks follow
   }
   StructureCheckStats before;
-  (void)CheckDatabaseStructure(id, nullptr, nullptr,
-                               &before);  // the stats are compared; findings elsewhere
+  EXPECT_EQ(CheckDatabaseStructure(id, nullptr, nullptr, &before), 0);
   const int32_t merged = LocalSqueeze(id);
   EXPECT_GT(merged, 0);
   StructureCheckStats squeezed;
-  (void)CheckDatabaseStructure(id, nullptr, nullptr,
-                               &squeezed);  // the stats are compared; findings elsewhere
+  EXPECT_EQ(CheckDatabaseStructure(id, nullptr, nullptr, &squeezed), 0);
   EXPECT_EQ(squeezed.leaves, before.leaves - merged);
   EXPECT_EQ(squeezed.freeBlocks, before.freeBlocks + merged);
   EXPECT_EQ(LocalCompress(id), kNoErr);
   StructureCheckStats compressed;
   std::string findings;
   EXPECT_EQ(Findings(id, &findings), 0) << findings;
-  (void)CheckDatabaseStructure(id, nullptr, nullptr,
-                               &compressed);  // the stats are compared; findings above
+  EXPECT_EQ(CheckDatabaseStructure(id, nullptr, nullptr, &compressed), 0);
   EXPECT_EQ(compressed.freeBlocks, 0);
   EXPECT_EQ(compressed.highestBlock, before.highestBlock - squeezed.freeBlocks);
   EXPECT_EQ(File(id)->blockLimit, static_cast<uint32_t>(compressed.highestBlock));
