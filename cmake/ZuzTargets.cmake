@@ -8,6 +8,10 @@ set(ZUZ_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conver
 if(ZUZ_WERROR)
   list(APPEND ZUZ_WARNINGS -Werror)
 endif()
+# A discarded result of a [[nodiscard]] function (every result that carries a failure) fails
+# the build even where the other warnings are not errors: a deliberate discard is cast to
+# void with its reason on the line. GCC, MinGW and clang all name it unused-result.
+list(APPEND ZUZ_WARNINGS -Werror=unused-result)
 
 function(zuz_warnings target)
   target_compile_options(${target} PRIVATE ${ZUZ_WARNINGS})

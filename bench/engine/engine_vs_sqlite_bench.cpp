@@ -64,7 +64,9 @@ struct EngineSide {
     if (!InitCachePart1() || !InitVORM(200) || !InitCachePart2()) {
       return false;
     }
-    OSFindFileSpec(path.c_str(), &spec);
+    if (!OSFindFileSpec(path.c_str(), &spec)) {
+      return false;
+    }
     LocalGetNewId(&owner);
     if (LocalOpen(owner, &spec, &record, kOpenReadOnly) != kNoErr) {
       return false;

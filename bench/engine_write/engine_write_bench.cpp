@@ -81,9 +81,10 @@ class Vorm {
  public:
   explicit Vorm(const std::string& path) : path_(path) {
     OSInitSupport(nullptr, nullptr);
-    InitCachePart1();
-    InitVORM(8);
-    InitCachePart2();
+    if (!InitCachePart1() || !InitVORM(8) || !InitCachePart2()) {
+      std::fprintf(stderr, "engine_write_bench: no memory for the engine\n");
+      std::exit(1);
+    }
     std::filesystem::remove(path);
     std::memset(&spec_, 0, sizeof spec_);
     const std::filesystem::path p(path);
@@ -94,7 +95,10 @@ class Vorm {
     std::memcpy(spec_.name + 1, name.data(), name.size());
     std::snprintf(spec_.directory, sizeof spec_.directory, "%s", dir.c_str());
     LocalGetNewId(&id_);
-    LocalCreate(id_, &spec_, &record_);
+    if (LocalCreate(id_, &spec_, &record_) != kNoErr) {
+      std::fprintf(stderr, "engine_write_bench: %s cannot be created\n", path.c_str());
+      std::exit(1);
+    }
   }
   ~Vorm() {
     LocalFreeId(id_);
@@ -112,17 +116,17 @@ class Vorm {
   void Delete(const uint8_t* key) {
     uint8_t path[kKeyBytes + 2] = {kKeyBytes + 1, kKeyBytes};
     std::memcpy(path + 2, key, kKeyBytes);
-    LocalDelete(id_, path);
+    (void)LocalDelete(id_, path);  // the timing, not the answer, is measured
   }
   void Flush() { LocalFlushFile(id_); }
   void Compact() {
     LocalSqueeze(id_);
-    LocalCompress(id_);
+    (void)LocalCompress(id_);  // the timing, not the answer, is measured
     LocalFlushFile(id_);
   }
   uint32_t Bytes() {
     uint32_t size = 0;
-    OSGetEOF(record_.handle, &size);
+    (void)OSGetEOF(record_.handle, &size);  // a length not read shows as 0 bytes
     return size;
   }
 

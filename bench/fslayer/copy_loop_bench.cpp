@@ -71,10 +71,10 @@ OSErr CopyThroughLayer(FileSpec* from, FileSpec* to) {
     }
   }
   if (target != kInvalidHandle) {
-    OSClose(target);
+    (void)OSClose(target);  // the sizes are checked after the copies
   }
   if (source != kInvalidHandle) {
-    OSClose(source);
+    (void)OSClose(source);  // a file only read: its close loses nothing
   }
   return result;
 }
@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
   bool ok = MakeSource(&source, bytes);
   std::vector<double> layerTimes, cpTimes;
   for (int round = 0; ok && round < rounds; ++round) {
-    OSDelete(&layerCopy);
-    OSDelete(&cpCopy);
+    (void)OSDelete(&layerCopy);  // absent before the first round
+    (void)OSDelete(&cpCopy);     // absent before the first round
     layerTimes.push_back(
         Seconds([&] { return CopyThroughLayer(&source, &layerCopy) == kNoErr; }, &ok));
     cpTimes.push_back(
@@ -137,9 +137,9 @@ int main(int argc, char** argv) {
   uint32_t layerSize = 0, cpSize = 0;
   ok = ok && OSGetFileSize(&layerCopy, &layerSize) == kNoErr &&
        OSGetFileSize(&cpCopy, &cpSize) == kNoErr && layerSize == bytes && cpSize == bytes;
-  OSDelete(&source);
-  OSDelete(&layerCopy);
-  OSDelete(&cpCopy);
+  (void)OSDelete(&source);     // the bench's own temporary files: a left-over
+  (void)OSDelete(&layerCopy);  // changes no figure the bench gives
+  (void)OSDelete(&cpCopy);
   rmdir(pattern.c_str());
   if (!ok) {
     std::fprintf(stderr, "copy_loop_bench: a copy failed\n");

@@ -34,7 +34,9 @@ bool StartFuzzEngine(const char* label) {
 
 bool WriteFuzzFile(const uint8_t* data, size_t size) {
   char path[kPathBufferSize];
-  OSBuildPath(&FuzzFileSpec(), path);
+  if (!OSBuildPath(&FuzzFileSpec(), path)) {
+    return false;
+  }
   std::FILE* f = std::fopen(path, "wb");
   if (f == nullptr) {
     return false;

@@ -38,7 +38,7 @@ void Walk(EngineId id, int depth) {
       LocalFreeId(inner);
     }
     uint8_t counted[256];
-    LocalGet(id, key, counted, nullptr);
+    (void)LocalGet(id, key, counted, nullptr);  // any answer; only a crash is a finding
   }
   for (int back = 0; back < count + 2 && gSteps++ < kStepLimit; ++back) {
     if (!LocalPrev(id, key, value, &length)) {
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gSteps = 0;
   FileSpec spec = FuzzFileSpec();
   uint8_t text[256];
-  LocalVOCheck(&spec, text);
+  (void)LocalVOCheck(&spec, text);  // any answer; only a crash is a finding
 
   EngineId id = 0;
   LocalGetNewId(&id);
@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& p : kPaths) {
       uint8_t out[1024];
       int32_t n = 0;
-      LocalGet(id, p, out, &n);
+      (void)LocalGet(id, p, out, &n);  // any answer; only a crash is a finding
     }
-    LocalIsDamaged(id);
+    (void)LocalIsDamaged(id);  // any answer; only a crash is a finding
   }
   LocalFreeId(id);
   return 0;

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 60 && !LocalIsDamaged(id); ++i) {
       RandomOperation(r, id);
     }
-    CheckDatabaseStructure(id, nullptr, nullptr, nullptr);
+    (void)CheckDatabaseStructure(id, nullptr, nullptr, nullptr);  // a crash is the finding
   }
   LocalFreeId(id);
   return 0;

@@ -59,7 +59,7 @@ inline void RandomOperation(OpRandom& r, EngineId id) {
     const int32_t length = static_cast<int32_t>(r.Below(4) == 0 ? r.Below(600) : r.Below(60));
     LocalPut(id, path, value, &length);
   } else if (kind < 80) {
-    LocalDelete(id, path);
+    (void)LocalDelete(id, path);  // any answer; the checks after the ops judge
   } else if (kind < 88) {
     EngineId pointer = 0;
     LocalGetNewId(&pointer);
@@ -78,8 +78,8 @@ inline void RandomOperation(OpRandom& r, EngineId id) {
   } else if (kind < 96) {
     LocalSqueeze(id);
   } else if (kind < 99) {
-    LocalCompress(id);
+    (void)LocalCompress(id);  // any answer; the checks after the ops judge
   } else {
-    LocalVerify(id);
+    (void)LocalVerify(id);  // any answer; the checks after the ops judge
   }
 }

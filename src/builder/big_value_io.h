@@ -10,11 +10,12 @@
 
 void SetUpReferenceRequest(BigValueRequest* request);
 // Reads the value under `tag` (a key path relative to `pointer`); false when there is none.
-bool ReadReferenceValue(BigValueRequest* request, EngineId pointer, const uint8_t* tag);
+[[nodiscard]] bool ReadReferenceValue(BigValueRequest* request, EngineId pointer,
+                                      const uint8_t* tag);
 // Stores `count` bytes under `tag`. False, with nothing stored, when the block cannot be
 // made that large.
-bool StoreReferenceValue(BigValueRequest* request, EngineId pointer, const uint8_t* tag,
-                         const uint8_t* bytes, int32_t count);
+[[nodiscard]] bool StoreReferenceValue(BigValueRequest* request, EngineId pointer,
+                                       const uint8_t* tag, const uint8_t* bytes, int32_t count);
 // The value read last: its bytes (locked until UnlockReferenceValue) and length.
 const uint8_t* LockReferenceValue(BigValueRequest* request);
 void UnlockReferenceValue(BigValueRequest* request);

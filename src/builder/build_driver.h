@@ -24,12 +24,12 @@ enum : int16_t {
 
 // Builds the solution; `owner` is the wizard page that pressed Finish, or null when an
 // options file started the build.
-int16_t FinishSolution(void* owner);
+[[nodiscard]] int16_t FinishSolution(void* owner);
 // The outcome of the last FinishSolution (kBuildNotRun before the first).
 int16_t LastBuildOutcome();
 // The build error message for `code` with the current phase number, over `owner`.
 void ShowBuildError(void* owner, OSErr code);
 // True when the user asked to cancel (the Escape key); never waits.
-bool CancelRequested();
+[[nodiscard]] bool CancelRequested();
 // The build's cancel status, which the engine's cancel check sets to -128.
 void SetBuildCancelStatus(int16_t status);

@@ -18,7 +18,8 @@ void LogBuildMessage(int32_t number, const uint8_t* name) {
     OSConcatStr(text, text, tail);
   }
   ErrorLogState& log = ErrorLog();
-  WriteLogEntry(&log.spec, &log.reference, text + 1, text[0]);
+  (void)WriteLogEntry(&log.spec, &log.reference, text + 1,
+                      text[0]);  // an entry not written is counted and said at the end
 }
 
 void LogFileProblem(const uint8_t* fileName, int32_t number) {

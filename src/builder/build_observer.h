@@ -36,7 +36,7 @@ struct BuildObserver {
 
 // Null removes it. The observer is kept by pointer for as long as it is set.
 void SetBuildObserver(const BuildObserver* observer);
-bool ObservingReferences();
+[[nodiscard]] bool ObservingReferences();
 
 // The builder's side.
 void ObservePhase(int16_t phase);

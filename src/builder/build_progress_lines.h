@@ -11,7 +11,7 @@
 // start-up by the console program; the Windows program never calls it, and the native side
 // shows nothing else, so it asks nobody.
 void ShowProgressAsLines();
-bool ProgressShownAsLines();
+[[nodiscard]] bool ProgressShownAsLines();
 
 // The lines themselves, one for each call of build_progress.h's platform side that shows
 // something.

@@ -136,7 +136,9 @@ bool BuildSolution(void* owner) {
       HideProgressDialog();
       ShowSolutionCreated(s.location.directory);
     }
-    StopErrorLog(s.autoBuild != 0, &log.spec, &log.reference);
+    (void)StopErrorLog(
+        s.autoBuild != 0, &log.spec,
+        &log.reference);  // the log's own failure leaves the build's outcome as it is
     return true;
   }
   if (result == kErrCancelled) {
@@ -146,10 +148,11 @@ bool BuildSolution(void* owner) {
   } else {
     ShowBuildError(owner, result);
   }
-  RemoveSolutionFolder(&s.location);
+  (void)RemoveSolutionFolder(&s.location);  // a folder left behind is said and logged there
   if (result == kErrCancelled) {
     SayBuildCancelled(s.location.directory);
   }
-  StopErrorLog(s.autoBuild != 0, &log.spec, &log.reference);
+  (void)StopErrorLog(s.autoBuild != 0, &log.spec,
+                     &log.reference);  // the log's own failure leaves the build's outcome as it is
   return false;
 }

@@ -18,4 +18,4 @@ void DisarmCancelCheck();
 
 // The platform's answer. Natively it waits only after an Escape was read, for the rest of a
 // key's escape sequence (a tenth of a second for a byte that does not come).
-bool PlatformCancelRequested();
+[[nodiscard]] bool PlatformCancelRequested();

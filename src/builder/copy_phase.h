@@ -11,7 +11,7 @@
 #include "fslayer/result_codes.h"
 
 // 0, or the first failing result code (-128 when the user cancelled).
-OSErr CopySolutionFiles();
-OSErr CopySolutionFile(int32_t index);
+[[nodiscard]] OSErr CopySolutionFiles();
+[[nodiscard]] OSErr CopySolutionFile(int32_t index);
 // "x" and the index as 8 zero-padded decimal digits: "x00000000", "x00000012".
 void TemporaryFileName(int32_t index, FileSpec* spec);

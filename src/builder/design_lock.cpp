@@ -17,7 +17,7 @@ constexpr int32_t kAccessTextLengthByte = 35;
 void BytePath(uint8_t* path, const uint8_t* bytes, int count) {
   ClearKeyPath(path);
   for (int i = 0; i < count; ++i) {
-    AppendByteComponent(path, bytes[i]);
+    (void)AppendByteComponent(path, bytes[i]);  // short byte paths: always fit
   }
 }
 
@@ -66,7 +66,8 @@ void ForEachKey(EngineId db, EngineId pointer, std::initializer_list<uint8_t> by
   BytePath(directory, std::data(bytes), static_cast<int>(bytes.size()));
   DirectoryKey keys[kKeyBatch];
   int32_t count = 0;
-  ReadDirectoryKeys(db, directory, pointer, nullptr, keys, kKeyBatch, &count);
+  (void)ReadDirectoryKeys(db, directory, pointer, nullptr, keys, kKeyBatch,
+                          &count);  // a missing directory gives no keys (count 0)
   while (count > 0) {
     for (int32_t i = 0; i < count; ++i) {
       work(keys[i]);
@@ -75,7 +76,8 @@ void ForEachKey(EngineId db, EngineId pointer, std::initializer_list<uint8_t> by
       break;
     }
     const DirectoryKey last = keys[count - 1];
-    ReadDirectoryKeys(db, directory, pointer, &last, keys, kKeyBatch, &count);
+    (void)ReadDirectoryKeys(db, directory, pointer, &last, keys, kKeyBatch,
+                            &count);  // a directory gone gives no more keys
   }
 }
 

@@ -70,7 +70,7 @@ struct Tags {
 
 void MakeTag(uint8_t* path, const char* tag) {
   ClearKeyPath(path);
-  AppendTagComponent(path, tag);
+  (void)AppendTagComponent(path, tag);  // a fresh path: a four-byte tag always fits
 }
 
 const Tags& ReferenceTags() {
@@ -122,8 +122,8 @@ void RebuildNamePart(BigValueRequest* request, EngineId ref, const uint8_t* file
 
 void ReferencePath(const DirectoryKey& reference, uint8_t* path, bool* valid) {
   ClearKeyPath(path);
-  AppendByteComponent(path, 32);
-  AppendByteComponent(path, 5);
+  (void)AppendByteComponent(path, 32);  // a fresh path: short components always fit
+  (void)AppendByteComponent(path, 5);   // a fresh path: short components always fit
   *valid = AppendKeyPath(path, reference.path);
 }
 
@@ -239,7 +239,7 @@ bool RewriteReference(EngineId db, EngineId ref, BigValueRequest* request, const
   }
   ReplacePathName(request, tags.relativePath, newName);
   for (const KeyPath& location : tags.locations) {
-    LocalDelete(ref, location);
+    (void)LocalDelete(ref, location);  // the entry may be absent: nothing to delete
   }
   ReindexFileReference(db, fileName, reference.path);
   // What the next pass will find: read back rather than assumed, since a store can fail.
@@ -272,8 +272,8 @@ class PassRunner {
   bool RunFirstPass() {
     KeyPath references;
     ClearKeyPath(references);
-    AppendByteComponent(references, 32);
-    AppendByteComponent(references, 5);
+    (void)AppendByteComponent(references, 32);  // a fresh path: short components always fit
+    (void)AppendByteComponent(references, 5);   // a fresh path: short components always fit
     DirectoryKey keys[kKeyBatch];
     int32_t count = 0;
     if (!ReadDirectoryKeys(db_, references, list_, nullptr, keys, kKeyBatch, &count)) {
@@ -289,7 +289,8 @@ class PassRunner {
         break;
       }
       const DirectoryKey last = keys[count - 1];
-      ReadDirectoryKeys(db_, references, list_, &last, keys, kKeyBatch, &count);
+      (void)ReadDirectoryKeys(db_, references, list_, &last, keys, kKeyBatch,
+                              &count);  // a directory gone gives no more keys
     }
     return true;
   }

@@ -10,10 +10,10 @@
 // is denied, 10000 for any other refusal. *taken tells whether the refusal was that something
 // of that name exists already (false on success): only then may a caller try another name,
 // since an input/output error or a full disk would refuse every other name too.
-OSErr MakeFolder(const char* path, bool* taken);
+[[nodiscard]] OSErr MakeFolder(const char* path, bool* taken);
 // Deletes every file that "*" finds directly in the folder; subfolders are not entered. False
 // when a file could not be deleted (or the folder not be read); `left` (kPathBufferSize + 256
 // bytes) then receives the path of the first file left.
-bool DeleteFilesInFolder(const char* path, char* left);
+[[nodiscard]] bool DeleteFilesInFolder(const char* path, char* left);
 // Removes the folder when it is empty; false when it is still there.
-bool RemoveEmptyFolder(const char* path);
+[[nodiscard]] bool RemoveEmptyFolder(const char* path);

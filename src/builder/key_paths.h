@@ -18,18 +18,18 @@ struct DirectoryKey {
 // Each append gives false, and leaves the path as it was, when the result would not be a key
 // path (a component outside 1 to 63 bytes, or more than 255 bytes in all).
 void ClearKeyPath(uint8_t* path);
-bool AppendByteComponent(uint8_t* path, uint8_t value);
-bool AppendTagComponent(uint8_t* path, const char tag[5]);
+[[nodiscard]] bool AppendByteComponent(uint8_t* path, uint8_t value);
+[[nodiscard]] bool AppendTagComponent(uint8_t* path, const char tag[5]);
 // `component` is counted: its length byte, then its bytes.
-bool AppendCountedComponent(uint8_t* path, const uint8_t* component);
+[[nodiscard]] bool AppendCountedComponent(uint8_t* path, const uint8_t* component);
 // Appends every component of another key path.
-bool AppendKeyPath(uint8_t* path, const uint8_t* other);
+[[nodiscard]] bool AppendKeyPath(uint8_t* path, const uint8_t* other);
 
 // Reads the keys of the directory `directoryPath` (relative to the scope of `db`) through
 // `pointer`, at most `capacity` of them, starting after `after` (null: from the first). The
 // caller works on a batch and asks for the next one after its last key, so that what it
 // changes inside the directory's entries never disturbs a walk in progress. False when the
 // directory does not exist.
-bool ReadDirectoryKeys(EngineId db, const uint8_t* directoryPath, EngineId pointer,
-                       const DirectoryKey* after, DirectoryKey* keys, int32_t capacity,
-                       int32_t* count);
+[[nodiscard]] bool ReadDirectoryKeys(EngineId db, const uint8_t* directoryPath, EngineId pointer,
+                                     const DirectoryKey* after, DirectoryKey* keys,
+                                     int32_t capacity, int32_t* count);

@@ -12,8 +12,8 @@ struct PayloadBytes {
 };
 
 // False when the resource is missing or cannot be loaded, locked or sized.
-bool FindPayloadBytes(int16_t resource, PayloadBytes* payload);
+[[nodiscard]] bool FindPayloadBytes(int16_t resource, PayloadBytes* payload);
 
 // Defined by the generated payload source of the native build. A program that does not link
 // the payloads has none: FindPayloadBytes then finds nothing.
-bool FindLinkedPayload(int16_t resource, PayloadBytes* payload);
+[[nodiscard]] bool FindLinkedPayload(int16_t resource, PayloadBytes* payload);

@@ -42,10 +42,10 @@ bool IsDescriptorKey(const DirectoryKey& key) {
 // The index directory [32, 1, C] for the check sum bytes C.
 void IndexDirectory(const uint8_t sum[4], uint8_t* path) {
   ClearKeyPath(path);
-  AppendByteComponent(path, 32);
-  AppendByteComponent(path, 1);
+  (void)AppendByteComponent(path, 32);  // a fresh path: short components always fit
+  (void)AppendByteComponent(path, 1);   // a fresh path: short components always fit
   const uint8_t component[5] = {4, sum[0], sum[1], sum[2], sum[3]};
-  AppendCountedComponent(path, component);
+  (void)AppendCountedComponent(path, component);  // two bytes and a four-byte component: fits
 }
 
 struct Descriptor {
@@ -80,7 +80,8 @@ void SumReferenceValues(EngineId ref, const uint8_t* referencePath, EngineId db,
   DirectoryKey keys[kKeyBatch];
   int32_t count = 0;
   bool afterDescriptor = false;
-  ReadDirectoryKeys(db, referencePath, ref, nullptr, keys, kKeyBatch, &count);
+  (void)ReadDirectoryKeys(db, referencePath, ref, nullptr, keys, kKeyBatch,
+                          &count);  // a missing directory gives no keys (count 0)
   while (count > 0 && !d->tooMany) {
     const DirectoryKey last = keys[count - 1];
     for (int32_t i = 0; i < count && !d->tooMany; ++i) {
@@ -99,7 +100,8 @@ void SumReferenceValues(EngineId ref, const uint8_t* referencePath, EngineId db,
     if (count < kKeyBatch) {
       break;
     }
-    ReadDirectoryKeys(db, referencePath, ref, &last, keys, kKeyBatch, &count);
+    (void)ReadDirectoryKeys(db, referencePath, ref, &last, keys, kKeyBatch,
+                            &count);  // a directory gone gives no more keys
   }
 }
 
@@ -140,15 +142,15 @@ void ReindexWith(EngineId db, EngineId idx, EngineId ref, BigValueRequest* reque
                  const uint8_t* fileName, const uint8_t* reference) {
   KeyPath referencePath;
   ClearKeyPath(referencePath);
-  AppendByteComponent(referencePath, 32);
-  AppendByteComponent(referencePath, 5);
+  (void)AppendByteComponent(referencePath, 32);  // a fresh path: short components always fit
+  (void)AppendByteComponent(referencePath, 5);   // a fresh path: short components always fit
   if (!AppendKeyPath(referencePath, reference) || !LocalGetPtr(db, referencePath, ref)) {
     LogFileProblem(fileName, IDS_LOG_ITEMS_MISSING);
     return;
   }
   KeyPath descriptorKey;
   ClearKeyPath(descriptorKey);
-  AppendByteComponent(descriptorKey, 1);
+  (void)AppendByteComponent(descriptorKey, 1);  // a fresh path: short components always fit
   uint8_t stored[256] = {};
   if (!LocalGet(ref, descriptorKey, stored, nullptr)) {
     LogFileProblem(fileName, IDS_LOG_LIBRARY_DAMAGED_6);

@@ -21,7 +21,7 @@ struct Value {
 Value ReadValue(BigValueRequest* request, EngineId ref, const char* tag) {
   KeyPath path;
   ClearKeyPath(path);
-  AppendTagComponent(path, tag);
+  (void)AppendTagComponent(path, tag);  // a fresh path: a four-byte tag always fits
   Value value;
   value.present = ReadReferenceValue(request, ref, path);
   const uint8_t* bytes = value.present ? LockReferenceValue(request) : nullptr;
@@ -105,8 +105,8 @@ void PlanReference(EngineId db, EngineId ref, BigValueRequest* request,
                    const RewritePasses& rename) {
   KeyPath path;
   ClearKeyPath(path);
-  AppendByteComponent(path, 32);
-  AppendByteComponent(path, 5);
+  (void)AppendByteComponent(path, 32);  // a fresh path: short components always fit
+  (void)AppendByteComponent(path, 5);   // a fresh path: short components always fit
   if (!AppendKeyPath(path, reference.path) || !LocalGetPtr(db, path, ref)) {
     return;  // no directory: the rewrite logs it and leaves it
   }
@@ -152,8 +152,8 @@ void PlanFileReferences(EngineId db, const RewritePasses& normalize, const Rewri
   SetUpReferenceRequest(&request);
   KeyPath references;
   ClearKeyPath(references);
-  AppendByteComponent(references, 32);
-  AppendByteComponent(references, 5);
+  (void)AppendByteComponent(references, 32);  // a fresh path: short components always fit
+  (void)AppendByteComponent(references, 5);   // a fresh path: short components always fit
   DirectoryKey keys[kKeyBatch];
   int32_t count = 0;
   if (list != 0 && ref != 0 &&
@@ -166,7 +166,8 @@ void PlanFileReferences(EngineId db, const RewritePasses& normalize, const Rewri
         break;
       }
       const DirectoryKey last = keys[count - 1];
-      ReadDirectoryKeys(db, references, list, &last, keys, kKeyBatch, &count);
+      (void)ReadDirectoryKeys(db, references, list, &last, keys, kKeyBatch,
+                              &count);  // a directory gone gives no more keys
     }
   }
   BigBufferFree(&request);

@@ -15,5 +15,6 @@ struct RuntimeComparison {
 // Forgets what the previous comparison found.
 void StartRuntimeComparison();
 // Always 0, so that the writer goes on and every write is counted; what it found is kept.
-OSErr CompareRuntimeWrite(OSHandle handle, const void* buffer, int32_t count, int64_t position);
+[[nodiscard]] OSErr CompareRuntimeWrite(OSHandle handle, const void* buffer, int32_t count,
+                                        int64_t position);
 const RuntimeComparison& CurrentRuntimeComparison();

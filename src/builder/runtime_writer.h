@@ -58,18 +58,19 @@ struct RuntimeWriterSetup {
 // Writes resources 1 to 31 in order. A failure or a cancel of any resource ends the phase
 // with its code, the file's name left in setup->folderSpec (engine character set). 0 when
 // resource 31 was written.
-OSErr WriteRuntimeEngine(const RuntimeWriterSetup* setup);
+[[nodiscard]] OSErr WriteRuntimeEngine(const RuntimeWriterSetup* setup);
 
 // Creates the file named by `spec` (its name in the Windows character set; converted here)
 // and writes payload `resource` into it. A close that fails after a good write is reported,
 // as the file may then be incomplete. On any failure after the create, the file is closed
 // and deleted.
-OSErr WritePayloadFile(const RuntimeWriterSetup* setup, FileSpec* spec, int16_t resource);
+[[nodiscard]] OSErr WritePayloadFile(const RuntimeWriterSetup* setup, FileSpec* spec,
+                                     int16_t resource);
 
 // Copies payload `resource` into the open file, patching markers in resources 1 and 2.
 // A missing or empty payload leaves the file empty and counts as success. -39 for a failed
 // write, -128 when the cancel check asks to stop after a chunk.
-OSErr WritePayload(const RuntimeWriterSetup* setup, int16_t resource, OSHandle file);
+[[nodiscard]] OSErr WritePayload(const RuntimeWriterSetup* setup, int16_t resource, OSHandle file);
 
 // The output file name of a payload, counted, in the Windows character set. The solution
 // name is cut so that ".EXE" always fits.

@@ -105,6 +105,7 @@ bool RemoveSolutionFolder(const FileSpec* folderSpec) {
   const int32_t length = FormatResourceString(IDS_FOLDER_NOT_REMOVED, text, sizeof text, values, 1);
   ShowCautionMessage(nullptr, text);
   ErrorLogState& log = ErrorLog();
-  WriteLogEntry(&log.spec, &log.reference, text, length);
+  (void)WriteLogEntry(&log.spec, &log.reference, text,
+                      length);  // an entry not written is counted and said at the end
   return false;
 }

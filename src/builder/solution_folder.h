@@ -15,13 +15,13 @@ inline constexpr int kTemporaryNameLength = 9;
 // location name it (with the separator at its end). A refusal other than a taken name ends
 // the rule at once with its code. On failure the location is unchanged and the result says
 // why.
-OSErr MakeSolutionFolder();
+[[nodiscard]] OSErr MakeSolutionFolder();
 // The folder MakeSolutionFolder would make now, made nowhere (the dry run's): the first
 // candidate at whose path nothing exists, without the separator at its end. kErrBadName as
 // MakeSolutionFolder gives it; kErrCreateFailed when every name is taken. Whether the
 // location lets a folder be made is not known until one is.
-OSErr PlanSolutionFolder(char path[kPathBufferSize]);
+[[nodiscard]] OSErr PlanSolutionFolder(char path[kPathBufferSize]);
 // Deletes the files in the folder that the spec's directory names, then the folder. What
 // cannot be removed is said (string 75, as a caution and in the error log), naming the first
 // file left or the folder itself; false then.
-bool RemoveSolutionFolder(const FileSpec* folderSpec);
+[[nodiscard]] bool RemoveSolutionFolder(const FileSpec* folderSpec);

@@ -31,8 +31,8 @@ void StoreOptionsRecord(EngineId db, bool primary) {
   record[kRecordPrimaryOffset] = primary ? 1 : 0;
   KeyPath path;
   ClearKeyPath(path);
-  AppendByteComponent(path, 2);
-  AppendByteComponent(path, 77);
+  (void)AppendByteComponent(path, 2);   // a fresh path: short components always fit
+  (void)AppendByteComponent(path, 77);  // a fresh path: short components always fit
   LocalPut(db, path, record, nullptr);
   ObserveRecord(path, RecordChange::kWritten);
 }
@@ -45,7 +45,7 @@ void CompactCopy(EngineId db) {
   if (compressed == kNoErr && Solution().removeAccess != 0 && Build().cancelStatus == kNoErr) {
     LocalSqueeze(db);
     if (Build().cancelStatus == kNoErr) {
-      LocalCompress(db);
+      (void)LocalCompress(db);  // a damaged tree is caught after the close
     }
   }
 }

@@ -11,7 +11,7 @@
 
 // 0, or the first failing result code: that of an open or a rename, -128 when the user
 // cancelled a compaction, 10001 when the engine found a copy damaged.
-OSErr UpdateSolutionFiles();
-OSErr UpdateSolutionFile(int32_t index);
+[[nodiscard]] OSErr UpdateSolutionFiles();
+[[nodiscard]] OSErr UpdateSolutionFile(int32_t index);
 // Whether this build stores the options record: a runtime, kiosk mode or custom menus.
-bool BuildStoresOptionsRecord();
+[[nodiscard]] bool BuildStoresOptionsRecord();

@@ -96,8 +96,8 @@ OSErr VerifyStructure(EngineId db, const uint8_t* outputName) {
 
 void OptionsRecordPath(uint8_t* path) {
   ClearKeyPath(path);
-  AppendByteComponent(path, 2);
-  AppendByteComponent(path, 77);
+  (void)AppendByteComponent(path, 2);   // a fresh path: short components always fit
+  (void)AppendByteComponent(path, 77);  // a fresh path: short components always fit
 }
 
 // The record under [2, 77] of an open database as the counted value it is stored as (its
@@ -217,10 +217,10 @@ bool ReadNamePart(EngineId db, EngineId ref, BigValueRequest* request, const Dir
                   uint8_t* name) {
   KeyPath path, tag;
   ClearKeyPath(path);
-  AppendByteComponent(path, 32);
-  AppendByteComponent(path, 5);
+  (void)AppendByteComponent(path, 32);  // a fresh path: short components always fit
+  (void)AppendByteComponent(path, 5);   // a fresh path: short components always fit
   ClearKeyPath(tag);
-  AppendTagComponent(tag, "NAME");
+  (void)AppendTagComponent(tag, "NAME");  // a fresh path: a four-byte tag always fits
   if (!AppendKeyPath(path, key.path) || !LocalGetPtr(db, path, ref) ||
       !ReadReferenceValue(request, ref, tag)) {
     return false;
@@ -245,13 +245,14 @@ OSErr VerifyReferences(EngineId db, const uint8_t* outputName) {
   SetUpReferenceRequest(&request);
   KeyPath references;
   ClearKeyPath(references);
-  AppendByteComponent(references, 32);
-  AppendByteComponent(references, 5);
+  (void)AppendByteComponent(references, 32);  // a fresh path: short components always fit
+  (void)AppendByteComponent(references, 5);   // a fresh path: short components always fit
   DirectoryKey keys[kKeyBatch];
   int32_t count = 0;
   OSErr result = kNoErr;
   // A file without references (or whose list the update logged as missing) has nothing here.
-  ReadDirectoryKeys(db, references, list.get(), nullptr, keys, kKeyBatch, &count);
+  (void)ReadDirectoryKeys(db, references, list.get(), nullptr, keys, kKeyBatch,
+                          &count);  // a missing directory gives no keys (count 0)
   while (count > 0 && result == kNoErr) {
     for (int32_t i = 0; i < count && result == kNoErr; ++i) {
       Str255 name;
@@ -265,7 +266,8 @@ OSErr VerifyReferences(EngineId db, const uint8_t* outputName) {
       break;
     }
     const DirectoryKey last = keys[count - 1];
-    ReadDirectoryKeys(db, references, list.get(), &last, keys, kKeyBatch, &count);
+    (void)ReadDirectoryKeys(db, references, list.get(), &last, keys, kKeyBatch,
+                            &count);  // a directory gone gives no more keys
   }
   BigBufferFree(&request);
   return result;

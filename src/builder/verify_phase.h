@@ -17,9 +17,9 @@
 #include "fslayer/result_codes.h"
 
 // 0, or the code of the first finding. `runtimeValues` is null when no runtime was written.
-OSErr VerifySolutionFiles(const RuntimeStampValues* runtimeValues);
+[[nodiscard]] OSErr VerifySolutionFiles(const RuntimeStampValues* runtimeValues);
 
 // The parts, for tests: file `index` of the list, already in the solution folder under its
 // output name; and the runtime files.
-OSErr VerifyOutputDatabase(int32_t index);
-OSErr VerifyRuntimeFiles(const RuntimeStampValues* values);
+[[nodiscard]] OSErr VerifyOutputDatabase(int32_t index);
+[[nodiscard]] OSErr VerifyRuntimeFiles(const RuntimeStampValues* values);

@@ -46,7 +46,7 @@ OSErr VerifyRuntimeFiles(const RuntimeStampValues* values) {
     // cannot be opened now is missing from the runtime.
     if (OSOpen(&spec, &file, kOpenReadOnly) == kNoErr) {
       const bool sound = FileHoldsPayload(values, resource, file);
-      OSClose(file);
+      (void)OSClose(file);  // a file only read: its close loses nothing
       if (sound) {
         continue;
       }

@@ -250,7 +250,8 @@ bool LocalBigGet(BigValueRequest* request) {
     if (created) {
       BigBufferFree(request);
     } else {
-      BigBufferResize(request, request->offset);
+      (void)BigBufferResize(request,
+                            request->offset);  // failing already: a block that cannot shrink stays
     }
     request->length = 0;
     return false;

@@ -56,13 +56,13 @@ struct BlockBuffer {
 // The buffer of block n, read when not cached; it becomes the most recently used. Null when
 // n is 0 (hook 10207) or outside the file (damaged), when no buffer can be had (10208), or
 // when the read failed kTransferAttempts times (10198 each time; the file is then damaged).
-BlockBuffer* GetBlock(OpenFileRecord* file, int32_t n);
+[[nodiscard]] BlockBuffer* GetBlock(OpenFileRecord* file, int32_t n);
 // The lookup of GetBlock without reading.
-BlockBuffer* FindCachedBlock(OpenFileRecord* file, int32_t n);
+[[nodiscard]] BlockBuffer* FindCachedBlock(OpenFileRecord* file, int32_t n);
 // A zeroed, dirty buffer for block n, the file's length (n + 2) * 1024 bytes as far as the
 // engine is concerned: on disk it may be grown further ahead (see TrimGrownLength). Null
 // when the file cannot be extended or no buffer can be had (10209).
-BlockBuffer* NewBlock(OpenFileRecord* file, int32_t n);
+[[nodiscard]] BlockBuffer* NewBlock(OpenFileRecord* file, int32_t n);
 // After every change of a buffer's header fields or data. Read-only files are never dirty.
 void MarkDirty(BlockBuffer* buffer);
 // Removes the buffer from the cache without writing it.
@@ -75,7 +75,7 @@ void SwapBlockNumbers(BlockBuffer* a, BlockBuffer* b);
 void RenumberBuffer(BlockBuffer* buffer, uint32_t n);
 // GetBlock with the block's 1024 bytes as the file holds them already at hand (read beside
 // the cache): no read is made for a block that is not cached.
-BlockBuffer* GetBlockFromImage(OpenFileRecord* file, int32_t n, const uint8_t* image);
+[[nodiscard]] BlockBuffer* GetBlockFromImage(OpenFileRecord* file, int32_t n, const uint8_t* image);
 // Writes of blocks first .. first + 63 of the file are noted from now on, one bit each in
 // WatchedWrites() (bit i: block first + i), so that a copy of them read beside the cache is
 // known to be stale. One watch at a time; a new one replaces it.
@@ -88,14 +88,14 @@ void DropFileBlocks(OpenFileRecord* file);
 void MarkActivity();
 // Sets the file's length and the range of block numbers the cache accepts for it (blocks
 // whose end lies within the new length). Compaction cuts files through this.
-OSErr SetFileLength(OpenFileRecord* file, uint32_t bytes);
+[[nodiscard]] OSErr SetFileLength(OpenFileRecord* file, uint32_t bytes);
 // The range of accepted block numbers for a file of `bytes` bytes in its layout.
 void SetBlockLimitFromLength(OpenFileRecord* file, uint32_t bytes);
 // Cuts what NewBlock grew ahead, so that the file on disk is (blockLimit + 2) * 1024 bytes
 // again, as if it had been extended one block at a time. Every flush and close comes here;
 // a cut that fails leaves the file longer until a later flush or the close cuts it. False
 // when the file is still longer than its blocks.
-bool TrimGrownLength(OpenFileRecord* file);
+[[nodiscard]] bool TrimGrownLength(OpenFileRecord* file);
 // The cut of the close (LocalClose, DisposeVORM): nothing comes after it to make a failed cut
 // good, and the unused blocks it leaves would read as blocks neither used nor free, so a cut
 // that fails is told as a failed block write (10199) and marks the file damaged.
@@ -104,11 +104,11 @@ void TrimGrownLengthAtClose(OpenFileRecord* file);
 // may have lost blocks that the cache already counts as written, so it is told to the failure
 // hook as a failed block write is (10199) and the file is marked damaged: the copy cannot be
 // trusted, whatever a read through the platform's buffers still shows. False then.
-bool FlushToMedium(OpenFileRecord* file);
+[[nodiscard]] bool FlushToMedium(OpenFileRecord* file);
 // Closes the file's handle (OSClose) and sets it to kInvalidHandle. A close that fails on a
 // file that was written is taken as a flush that failed (the platform may write back at the
 // close); on a read-only file it loses nothing. False when it failed.
-bool CloseFileHandle(OpenFileRecord* file);
+[[nodiscard]] bool CloseFileHandle(OpenFileRecord* file);
 
 // For tests and diagnostics.
 int CacheBufferCount();

@@ -59,7 +59,7 @@ void LocalFlushFile(EngineId id) {
     return;
   }
   FlushFileBlocks(file);
-  TrimGrownLength(file);
+  (void)TrimGrownLength(file);  // a cut that fails is made again later
   if (FlushToMedium(file)) {
     file->flags = static_cast<uint8_t>(file->flags & ~kFileDirty);
   }
@@ -74,7 +74,7 @@ void LocalFlushBuffers() {
     }
     OpenFileRecord* file = entry->file;
     if ((file->flags & kFileDirty) != 0 && (file->flags & kFileReadOnly) == 0) {
-      TrimGrownLength(file);
+      (void)TrimGrownLength(file);  // a cut that fails is made again later
       if (FlushToMedium(file)) {
         file->flags = static_cast<uint8_t>(file->flags & ~kFileDirty);
       }

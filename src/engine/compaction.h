@@ -9,10 +9,10 @@ class ParentMap;
 // Moves used blocks from the end of the file into free blocks and cuts the file: 0, or
 // 10001 when the free list or a node to move is inconsistent (then the file stays sound:
 // what moved stays moved and the rest of the free blocks form a new free list).
-OSErr CompressFile(EngineId id, ProgressHandle handle);
+[[nodiscard]] OSErr CompressFile(EngineId id, ProgressHandle handle);
 // Moves node `from` into the free block `to`: false when done, true when it refuses (a
 // free node, sibling links that do not point back at it, no separator that names it).
 // `parents`, when given, names the separator without a search where it can; `window` holds
 // copies of nodes read beside the cache.
-bool MoveNode(OpenFileRecord* file, int32_t from, int32_t to, ParentMap* parents = nullptr,
-              MoveWindow* window = nullptr);
+[[nodiscard]] bool MoveNode(OpenFileRecord* file, int32_t from, int32_t to,
+                            ParentMap* parents = nullptr, MoveWindow* window = nullptr);

@@ -136,5 +136,7 @@ void MoveWindow::BringIfHeld(int32_t n) {
       FindCachedBlock(file_, n) != nullptr) {
     return;
   }
-  GetBlockFromImage(file_, n, blocks_ + static_cast<size_t>(n - first_) * kBlockSize);
+  (void)GetBlockFromImage(file_, n,
+                          blocks_ + static_cast<size_t>(n - first_) *
+                                        kBlockSize);  // a block not taken in is read when needed
 }

@@ -22,7 +22,7 @@ struct PeekedNode {
 // Block n (1 .. the file's block limit) from the cache or one plain read. False when the read
 // fails; nothing is reported and the file is not marked damaged: the caller then goes the
 // way that reads through the cache, which does both.
-bool PeekNode(OpenFileRecord* file, int32_t n, PeekedNode* node);
+[[nodiscard]] bool PeekNode(OpenFileRecord* file, int32_t n, PeekedNode* node);
 
 // The prev fields (the free list's links) of blocks 1 .. highest, read kChunkBlocks blocks at
 // a time: a free list runs in any order over the whole file, so a chunk once read gives the
@@ -41,10 +41,10 @@ class FreeListReader {
   // The prev field of block b (1 <= b <= highest); false when the block cannot be had. A
   // chunk that cannot be read (no memory, a failed or short read) leaves its blocks to
   // GetBlock, with its retries, hooks and damage marking.
-  bool Prev(int32_t b, int32_t* prev);
+  [[nodiscard]] bool Prev(int32_t b, int32_t* prev);
 
  private:
-  bool LoadChunk(int32_t chunk);
+  [[nodiscard]] bool LoadChunk(int32_t chunk);
 
   OpenFileRecord* file_;
   int32_t highest_;

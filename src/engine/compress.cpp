@@ -177,7 +177,7 @@ OSErr CompressFile(EngineId id, ProgressHandle handle) {
       }
       map.SetFree(b, true);
       lo = b < lo ? b : lo;
-      CallProgressStep(handle, 0);
+      (void)CallProgressStep(handle, 0);  // compaction shows progress; it never stops midway
       if (!links.Prev(b, &b)) {
         MarkDamaged(file);
         return kErrDamaged;
@@ -234,7 +234,7 @@ OSErr CompressFile(EngineId id, ProgressHandle handle) {
       hi = NextUsedBelow(map, hi, lo);
     }
     --total;
-    CallProgressStep(handle, total);
+    (void)CallProgressStep(handle, total);  // compaction shows progress; it never stops midway
   }
   root = GetBlock(file, 1);
   if (root == nullptr) {
@@ -250,7 +250,7 @@ OSErr CompressFile(EngineId id, ProgressHandle handle) {
     }
   }
   LosePositionsFrom(file, lo);
-  CallProgressStep(handle, 0);
+  (void)CallProgressStep(handle, 0);  // compaction shows progress; it never stops midway
   const OSErr cut = SetFileLength(file, static_cast<uint32_t>(lo + 1) * kBlockSize);
   if (result != kNoErr) {
     MarkDamaged(file);  // a node that could not be moved is damage the caller must see

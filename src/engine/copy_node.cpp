@@ -38,7 +38,12 @@ int16_t LocalCopyNode(EngineId source, EngineId destination, bool showProgress,
       key[0] = static_cast<uint8_t>(key[0] + 1);
       const int32_t none = 0;
       LocalPut(b, key, g_copyValue, &none);
-      LocalCopyNode(a, b, showProgress, progress);
+      // A stop inside the directory stops the whole copy: going on would report as complete
+      // a copy that lacks the rest of that directory.
+      if (LocalCopyNode(a, b, showProgress, progress) != 0) {
+        result = 1;
+        break;
+      }
     }
   }
   LocalFreeId(a);
@@ -71,7 +76,7 @@ bool LocalMakeCopy(EngineId sourceId, const uint8_t* sourcePath, EngineId destin
     return true;
   }
   if (deleteIfMissing) {
-    LocalDelete(destinationId, destinationPath);
+    (void)LocalDelete(destinationId, destinationPath);  // a destination already absent is as asked
   } else {
     LocalPut(destinationId, destinationPath, nullptr, nullptr);
   }

@@ -18,6 +18,6 @@ void ReportFailure(OpenFileRecord* file, int16_t code);
 // that a check and the error log can say which test of the engine refused the file.
 void MarkDamaged(OpenFileRecord* file,
                  std::source_location where = std::source_location::current());
-inline bool IsDamaged(const OpenFileRecord* file) {
+[[nodiscard]] inline bool IsDamaged(const OpenFileRecord* file) {
   return file == nullptr || file->damaged;
 }

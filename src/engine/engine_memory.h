@@ -10,4 +10,4 @@
 
 void* EngineAlloc(uint32_t size);  // null when no memory
 void EngineFree(void* block);      // null is ignored
-OSErr EngineResize(void* block, uint32_t size);
+[[nodiscard]] OSErr EngineResize(void* block, uint32_t size);

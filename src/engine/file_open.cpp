@@ -39,7 +39,7 @@ OSErr DigitResult(uint8_t digit) {
 // After any failed open or create nothing of the file may ever be written.
 void AbandonRecord(IdEntry* entry, OpenFileRecord* file) {
   if (file->handle != kInvalidHandle) {
-    OSClose(file->handle);
+    (void)OSClose(file->handle);  // a failed open or create: nothing was written
     file->handle = kInvalidHandle;
   }
   DropFileBlocks(file);
@@ -146,7 +146,7 @@ OSErr LocalCreate(EngineId id, FileSpec* spec, OpenFileRecord* file) {
   file->blockLimit = file->grownLimit = 0;
   auto cleanup = [&](OSErr code) {
     AbandonRecord(entry, file);
-    OSDelete(spec);
+    (void)OSDelete(spec);  // the create's failure is the answer
     return code;
   };
   OSErr err = OSCreate(spec, kCreateType);
@@ -212,9 +212,9 @@ void LocalClose(EngineId id) {
     // A failed flush or close marks the record damaged (FlushToMedium, CloseFileHandle), which
     // the caller sees on the record after the close.
     if (!readOnly) {
-      FlushToMedium(file);
+      (void)FlushToMedium(file);  // a failed flush marks the record damaged
     }
-    CloseFileHandle(file);
+    (void)CloseFileHandle(file);  // a failed close marks a written record damaged
     EngineId next = file->firstId;
     file->firstId = 0;
     for (int steps = 0; next != 0 && steps <= IdHighWaterMark(); ++steps) {

@@ -61,9 +61,9 @@ void DisposeVORM() {
     OpenFileRecord* file = e.file;
     if ((file->flags & kFileReadOnly) == 0) {
       TrimGrownLengthAtClose(file);
-      FlushToMedium(file);
+      (void)FlushToMedium(file);  // a failed flush marks the record damaged
     }
-    CloseFileHandle(file);
+    (void)CloseFileHandle(file);  // a failed close marks a written record damaged
     // The records belong to callers and may not outlive this call; no cached block may keep
     // pointing at one.
     DropFileBlocks(file);

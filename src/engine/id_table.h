@@ -29,7 +29,7 @@ struct IdEntry {
 
 // Consecutive steps may cross each leaf once forwards and once back; more means the sibling
 // links go round in a circle.
-bool WalkStillBounded(IdEntry* entry, uint32_t hops);
+[[nodiscard]] bool WalkStillBounded(IdEntry* entry, uint32_t hops);
 
 // The entry of a handed-out id (any state but free), or null for 0, ids beyond the table or
 // free ids.

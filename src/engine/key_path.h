@@ -22,15 +22,15 @@ struct ComponentReader {
 
 // Takes the next component into the reader; false when none follows (end of the path or a
 // zero-length component). REQUIRES: the path passed ValidKeyPath.
-bool NextComponent(const uint8_t* path, ComponentReader* reader);
+[[nodiscard]] bool NextComponent(const uint8_t* path, ComponentReader* reader);
 // Appends a component; the caller ensures the result fits 127 bytes.
 void AppendComponent(uint8_t* path, const uint8_t* component);
 // A path the engine can search: at most 127 bytes, every component up to the end (or up to a
 // zero-length one) within the path and at most 63 bytes long. Callers' paths are checked
 // with this before a search; a path that fails finds nothing.
-bool ValidKeyPath(const uint8_t* path);
+[[nodiscard]] bool ValidKeyPath(const uint8_t* path);
 // Whether every component that storing the path makes a directory fits an opener: all but
 // the last, and the last too when an empty component follows it. REQUIRES: ValidKeyPath.
-bool DirectoriesFitOpeners(const uint8_t* path);
+[[nodiscard]] bool DirectoriesFitOpeners(const uint8_t* path);
 // Unsigned byte order of two counted keys; a prefix sorts first. Negative, 0 or positive.
 int CompareKeys(const uint8_t* a, const uint8_t* b);

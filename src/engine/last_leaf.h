@@ -23,8 +23,8 @@
 // entry allows it, else the last leaf when it holds the place, else the search from the
 // scope. False when the start block cannot be read (nothing searched); else *found is
 // SearchTree's result.
-bool SearchForPut(IdEntry* entry, uint8_t* path, Cursor* cursor, ComponentReader* reader,
-                  int* found);
+[[nodiscard]] bool SearchForPut(IdEntry* entry, uint8_t* path, Cursor* cursor,
+                                ComponentReader* reader, int* found);
 // After a Put that ended on the cursor: its leaf is the next Put's candidate.
 void RememberPutLeaf(const Cursor* cursor);
 // For tests and diagnostics: the searches the last leaf answered since the process began.

@@ -48,24 +48,25 @@ struct Cursor {
 Cursor MakeCursor(OpenFileRecord* file);
 // Places the cursor in block n at `end` (start = end). False (and nothing placed) when the
 // block cannot be read or its header is not that of a node.
-bool EnterBlock(Cursor* cursor, int32_t n, int32_t end);
+[[nodiscard]] bool EnterBlock(Cursor* cursor, int32_t n, int32_t end);
 // Re-reads the cursor's block after a call that may have used other buffers.
-bool RefreshNode(Cursor* cursor);
+[[nodiscard]] bool RefreshNode(Cursor* cursor);
 // A node header a reader can walk: level >= 0, 1 <= first <= used + 1, used <= 1010.
-bool NodeHeaderSound(const BlockBuffer* node);
+[[nodiscard]] bool NodeHeaderSound(const BlockBuffer* node);
 
 // Reads the entry at end and makes it the current one, with key and value. Past the node's
 // used bytes it moves to the right sibling first. False on damage (no sibling, a sibling of
 // another level, a walk longer than the file, an entry past used).
-bool ReadEntry(Cursor* cursor);
+[[nodiscard]] bool ReadEntry(Cursor* cursor);
 // As ReadEntry without copying the key or setting the value fields.
-bool SkipEntry(Cursor* cursor);
+[[nodiscard]] bool SkipEntry(Cursor* cursor);
 // As ReadEntry, and for any entry but a closer *order is `component` (counted) against the
 // entry's key, compared where the key lies in the node. The key of a data entry that sorts
 // before the component is copied only when it ends its node; otherwise *pending is set and
 // the next call in the walk either overwrites the key or, failing in that node, copies it
 // after all. So a walk of these calls leaves the cursor as a walk of ReadEntry does.
-bool ReadEntryComparing(Cursor* cursor, const uint8_t* component, int* order, bool* pending);
+[[nodiscard]] bool ReadEntryComparing(Cursor* cursor, const uint8_t* component, int* order,
+                                      bool* pending);
 
 // Bounded decoder of the entry at position p of a node, shared by the readers above and the
 // writers: kind, whether it has a long mark, key position and length, value position and
@@ -81,7 +82,7 @@ struct EntryShape {
   int32_t valueLength;
   int32_t end;
 };
-bool DecodeEntry(const uint8_t* data, int32_t used, int32_t p, EntryShape* shape);
+[[nodiscard]] bool DecodeEntry(const uint8_t* data, int32_t used, int32_t p, EntryShape* shape);
 // The key of a decoded entry as a counted string (64 bytes of room).
 void CopyEntryKey(const uint8_t* data, const EntryShape& shape, uint8_t* key);
 // Reads a 4-byte big-endian number at position p.

@@ -10,4 +10,5 @@
 // The mode of the version check: a shared read through OSSpecialOpen.
 inline constexpr uint8_t kVersionCheckMode = 0x77;
 
-OSErr OpenAndCheck(FileSpec* spec, OpenFileRecord* file, bool oldLayout, uint8_t mode);
+[[nodiscard]] OSErr OpenAndCheck(FileSpec* spec, OpenFileRecord* file, bool oldLayout,
+                                 uint8_t mode);

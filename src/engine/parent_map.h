@@ -30,12 +30,12 @@ class ParentMap {
   // Points the separator of node x at block b. kRefused when x has no separator path (the
   // file is then marked damaged, as by the search); kUnknown when the map holds no record it
   // can vouch for, or the parent no longer holds x where recorded: the caller searches.
-  Outcome Repoint(int32_t x, int32_t b);
+  [[nodiscard]] Outcome Repoint(int32_t x, int32_t b);
   // Node `node` moved from block x to block b: its children's records follow it.
   void Moved(int32_t x, int32_t b, const BlockBuffer* node);
 
  private:
-  bool Walk();
+  [[nodiscard]] bool Walk();
   void Record(int32_t child, int32_t parent, int32_t position);
 
   OpenFileRecord* file_;

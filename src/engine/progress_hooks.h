@@ -7,7 +7,7 @@
 const ProgressHooks* InstalledProgressHooks();
 void CallProgressBegin(ProgressHandle* handle, int16_t kind, int16_t message);
 void CallProgressEnd(ProgressHandle* handle);
-bool CallProgressStep(ProgressHandle handle, int32_t value);
+[[nodiscard]] bool CallProgressStep(ProgressHandle handle, int32_t value);
 void CallProgressSetRange(ProgressHandle handle, int32_t total);
 void CallProgressSetPhase(ProgressHandle handle, int16_t message, int16_t phase);
 void CallProgressSetText(ProgressHandle handle, const FileSpec* spec);

@@ -45,5 +45,6 @@ struct StructureCheckStats {
 
 // The number of findings (0 for a sound file, whatever its notes). Findings go to `sink`,
 // notes to `noteSink`, both with `context`; either may be null, and so may `stats`.
-int32_t CheckDatabaseStructure(EngineId id, StructureFindingSink sink, void* context,
-                               StructureCheckStats* stats, StructureFindingSink noteSink = nullptr);
+[[nodiscard]] int32_t CheckDatabaseStructure(EngineId id, StructureFindingSink sink, void* context,
+                                             StructureCheckStats* stats,
+                                             StructureFindingSink noteSink = nullptr);

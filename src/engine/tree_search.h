@@ -20,19 +20,19 @@ enum : int { kFoundInLevel = 0, kPassedInLevel = 1, kEndOfNode = 2, kLevelFailed
 // Searches the rest of the current directory for `component` from end. kFoundInLevel: the
 // cursor stands on the entry; kPassedInLevel: on the first greater entry or the closer;
 // kEndOfNode: stopAtNodeEnd was set and the node ended; kLevelFailed: damage.
-int FindInLevel(Cursor* cursor, const uint8_t* component, bool stopAtNodeEnd);
+[[nodiscard]] int FindInLevel(Cursor* cursor, const uint8_t* component, bool stopAtNodeEnd);
 // The directories open at the cursor's end in its node, as components of (tagBase + key
 // length) and key bytes: with tagBase 0 a key path, with 0xC0 the context prefix a node
 // starting there carries. Maintains child and previous child; end becomes the scan position.
 // `output` is a counted string with 256 bytes of room. False on damage.
-bool ContextPath(Cursor* cursor, uint8_t* output, uint8_t tagBase);
+[[nodiscard]] bool ContextPath(Cursor* cursor, uint8_t* output, uint8_t tagBase);
 // 1 found, 0 not found (also on damage; the file is then marked damaged). `path` is a
 // 128-byte working buffer that may be made absolute in place.
-int SearchTree(int16_t mode, Cursor* cursor, uint8_t* path, ComponentReader* reader);
+[[nodiscard]] int SearchTree(int16_t mode, Cursor* cursor, uint8_t* path, ComponentReader* reader);
 // The separator path of a node (ordinary rule). False on damage.
-bool SeparatorPath(BlockBuffer* node, uint8_t* output);
+[[nodiscard]] bool SeparatorPath(BlockBuffer* node, uint8_t* output);
 // True when the directory level at the cursor's end does not close inside its node.
-bool LevelEndsInNode(const Cursor* cursor);
+[[nodiscard]] bool LevelEndsInNode(const Cursor* cursor);
 // Skips the contents of the opener the cursor stands on, up to and including its closer,
 // across nodes. False on damage; kEndOfNode when stopAtNodeEnd was set and the node ended.
-int SkipDirectory(Cursor* cursor, bool stopAtNodeEnd);
+[[nodiscard]] int SkipDirectory(Cursor* cursor, bool stopAtNodeEnd);

@@ -31,19 +31,20 @@ struct EntryValue {
 };
 
 // Prepares the entry for the reader's component at the cursor's end and inserts it.
-bool BuildEntry(Cursor* cursor, const ComponentReader* reader, const EntryValue& value);
+[[nodiscard]] bool BuildEntry(Cursor* cursor, const ComponentReader* reader,
+                              const EntryValue& value);
 // Inserts the built entry at cursor->start, splitting as needed; afterwards cursor->end is
 // just after the entry (on the closer for an opener, so that the next component goes in).
-bool InsertEntry(Cursor* cursor, const EntryValue& value, int32_t valuePartLength);
+[[nodiscard]] bool InsertEntry(Cursor* cursor, const EntryValue& value, int32_t valuePartLength);
 // Moves cursor->start .. used into a new right sibling, which it returns (0 on failure).
-int32_t SplitNode(Cursor* cursor);
+[[nodiscard]] int32_t SplitNode(Cursor* cursor);
 // The root's content moves into a new child; the cursor follows it.
-bool GrowRoot(Cursor* cursor);
+[[nodiscard]] bool GrowRoot(Cursor* cursor);
 // A block for a new node: the head of the free list, else one past the highest block. 0 when
 // none can be had (the failure hook then got 10200).
-int32_t AllocateNode(OpenFileRecord* file);
+[[nodiscard]] int32_t AllocateNode(OpenFileRecord* file);
 // Unlinks node n from its siblings and puts it at the head of the free list.
-bool FreeNode(OpenFileRecord* file, int32_t n);
+[[nodiscard]] bool FreeNode(OpenFileRecord* file, int32_t n);
 // Where the entries of a node went when InsertSeparator folded it into a neighbour instead
 // of entering it (block 0: it was entered): position p of the node is p + shift of block.
 // When instead the node took the last entry of its left sibling (a node that begins with a
@@ -62,56 +63,58 @@ struct FoldedInto {
 // neighbour because one of the two holds nothing but openers or nothing but closers, that
 // one is folded into the other (fold_nodes.cpp), which keeps the one entry; `folded`, when
 // given, says where x went if it was the one folded and freed.
-bool InsertSeparator(OpenFileRecord* file, int32_t x, FoldedInto* folded = nullptr);
+[[nodiscard]] bool InsertSeparator(OpenFileRecord* file, int32_t x, FoldedInto* folded = nullptr);
 // Folds (fold_nodes.cpp). Whether node x's own entries are all openers whose directories go
 // on in its right sibling, which repeats x's content as its context prefix; whether they are
 // all closers that fit at the end of its left sibling. Blocks 1 and 2 never fold.
-bool OpenersFoldIntoRight(OpenFileRecord* file, int32_t x);
-bool ClosersFoldIntoLeft(OpenFileRecord* file, int32_t x);
+[[nodiscard]] bool OpenersFoldIntoRight(OpenFileRecord* file, int32_t x);
+[[nodiscard]] bool ClosersFoldIntoLeft(OpenFileRecord* file, int32_t x);
 // The folds themselves: x is freed and ids in it continue where its entries went (the same
 // position of the right sibling; position p + shift of the left one, at its end). Separators
 // are left to the caller. REQUIRES: the matching test above holds.
-bool FoldOpenersIntoRight(OpenFileRecord* file, int32_t x);
-bool FoldClosersIntoLeft(OpenFileRecord* file, int32_t x, int32_t* shift);
+[[nodiscard]] bool FoldOpenersIntoRight(OpenFileRecord* file, int32_t x);
+[[nodiscard]] bool FoldClosersIntoLeft(OpenFileRecord* file, int32_t x, int32_t* shift);
 // The entry of node x in its parent: removed (nothing changes when there is none; false only
 // on damage), or pointed at block b (false when there is none or on damage).
-bool RemoveSeparator(OpenFileRecord* file, int32_t x);
-bool RepointSeparator(OpenFileRecord* file, int32_t x, int32_t b);
+[[nodiscard]] bool RemoveSeparator(OpenFileRecord* file, int32_t x);
+[[nodiscard]] bool RepointSeparator(OpenFileRecord* file, int32_t x, int32_t b);
 // What the search for node x's entry needs of the node itself: a separator path. False on
 // damage (marked), as RepointSeparator refuses then.
-bool NodeHasSeparatorPath(OpenFileRecord* file, int32_t x);
+[[nodiscard]] bool NodeHasSeparatorPath(OpenFileRecord* file, int32_t x);
 // For a node x that begins with a closer: an entry just after the directory that closes
 // there, outside that directory (where files written by an earlier version of the engine
 // enter such a node), is removed (nothing changes when it is not there). A deletion of the
 // directory with upkeep off needs it: the level above lost only the entries inside the
 // directory.
 // *removed, when given, says whether there was one.
-bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x, bool* removed = nullptr);
+[[nodiscard]] bool RemoveSeparatorAfterClosedDirectory(OpenFileRecord* file, int32_t x,
+                                                       bool* removed = nullptr);
 // Such an entry, when node x has one, is replaced by the one inside the directory, so that a
 // file an earlier version wrote comes out as this one writes it. False on damage.
-bool EnterInsideClosedDirectory(OpenFileRecord* file, int32_t x);
+[[nodiscard]] bool EnterInsideClosedDirectory(OpenFileRecord* file, int32_t x);
 // The same for every node of the file, found from the separators in the index levels: only
 // those whose key ends with 00 can lie just after a directory (closed_directory_separator.cpp);
 // and a node entered under FF FF below its left sibling's key at or above FF FF (the format's
 // rule alone) is entered above it. LocalCompress runs it first, so that every file the tool
 // compacts comes out with such nodes where this version enters them. False on damage.
-bool EnterClosedDirectoriesInside(OpenFileRecord* file);
+[[nodiscard]] bool EnterClosedDirectoriesInside(OpenFileRecord* file);
 // Whether node x's first own entry is a closer.
-bool NodeBeginsWithCloser(OpenFileRecord* file, int32_t x);
+[[nodiscard]] bool NodeBeginsWithCloser(OpenFileRecord* file, int32_t x);
 // For a node x whose first own entry is a closer, `path` (its ordinary separator path on
 // entry, the context and FF FF) becomes the path it is entered under, inside the directory
 // that closes there and above every entry of its left sibling (closed_directory_separator.cpp).
 // Where no such path exists, x's closers were folded into its left sibling (folded->block)
 // or x took its left sibling's last entry (folded->movedFrom, `path` then its ordinary path).
 // False on damage.
-bool ClosedDirectorySeparator(OpenFileRecord* file, int32_t x, uint8_t* path, FoldedInto* folded);
+[[nodiscard]] bool ClosedDirectorySeparator(OpenFileRecord* file, int32_t x, uint8_t* path,
+                                            FoldedInto* folded);
 
 // Deletion (upkeep: the node's entry in its parent is removed before its first own entry
 // goes, and entered anew afterwards).
-bool DeleteEntry(Cursor* cursor, bool upkeep);
-bool RemoveRange(Cursor* cursor, bool upkeep);
+[[nodiscard]] bool DeleteEntry(Cursor* cursor, bool upkeep);
+[[nodiscard]] bool RemoveRange(Cursor* cursor, bool upkeep);
 // C stands where a search in kSearchHighestMatch mode matched the absolute path.
-bool DeleteFound(Cursor* cursor, uint8_t* path);
+[[nodiscard]] bool DeleteFound(Cursor* cursor, uint8_t* path);
 
 // Id tracking: positions after `a` in block `from` now lie in block `to` at +(b - a).
 void MoveTracking(OpenFileRecord* file, int32_t from, int32_t a, int32_t to, int32_t b);
@@ -134,19 +137,19 @@ void ForgetQuickKeys(OpenFileRecord* file);
 
 // Whether an insertion can get the blocks it may need (splits at every level and a new
 // root); when not, the caller runs the allocation retry before it searches.
-bool EnoughBlocksForInsert(OpenFileRecord* file);
+[[nodiscard]] bool EnoughBlocksForInsert(OpenFileRecord* file);
 // The merge of adjacent leaves behind LocalSqueeze, without progress.
 int32_t MergeLeaves(OpenFileRecord* file);
 
 // The node of block n as a checked node buffer, or null (file marked damaged).
-BlockBuffer* WritableNode(OpenFileRecord* file, int32_t n);
+[[nodiscard]] BlockBuffer* WritableNode(OpenFileRecord* file, int32_t n);
 // Bounds the mutual recursion of insertion and deletion through the index levels: a tree
 // cannot be deeper than this, so more means a loop in damaged structure.
 class WriteDepthGuard {
  public:
   explicit WriteDepthGuard(OpenFileRecord* file);
   ~WriteDepthGuard();
-  bool ok() const { return ok_; }
+  [[nodiscard]] bool ok() const { return ok_; }
 
  private:
   bool ok_;

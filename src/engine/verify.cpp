@@ -60,7 +60,7 @@ OSErr WalkLeaves(OpenFileRecord* file, int32_t highest, ProgressHandle handle) {
       return kErrDamaged;
     }
     previous = b;
-    CallProgressStep(handle, 0);
+    (void)CallProgressStep(handle, 0);  // the check shows progress; its time limit ends it
     if (OSSeconds() > deadline) {
       break;
     }
@@ -86,7 +86,7 @@ OSErr LocalVerify(EngineId id) {
   // length grown ahead cut, or the length below would not match.
   if (!readOnly) {
     FlushFileBlocks(file);
-    TrimGrownLength(file);
+    (void)TrimGrownLength(file);  // a file left long fails the length check below
   }
   RawHeader root{};
   OSErr err = ReadRawHeader(file, 1, &root);

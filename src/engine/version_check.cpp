@@ -35,7 +35,7 @@ OSErr LocalVOCheck(FileSpec* spec, uint8_t* versionText) {
     if (id != 0) {
       BindOwner(id, &file);  // the owner's scope and current entry, in the pointer state
       IdEntryOf(id)->state = kIdPointer;
-      LocalGetVersion(id, versionText);
+      (void)LocalGetVersion(id, versionText);  // not found: the text stays "?.??"
       LocalFreeId(id);
     }
     if (file.damaged) {
@@ -43,7 +43,7 @@ OSErr LocalVOCheck(FileSpec* spec, uint8_t* versionText) {
     }
   }
   if (file.handle != kInvalidHandle) {
-    OSClose(file.handle);
+    (void)OSClose(file.handle);  // a file only read: its close loses nothing
   }
   DropFileBlocks(&file);
   return err;

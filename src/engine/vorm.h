@@ -71,7 +71,7 @@ struct OpenFileRecord {
 
 // Creates the id table of `tableSize` ids (at least 1; start-up asks for 200). False when
 // there is no memory or the size is below 1.
-bool InitVORM(int16_t tableSize);
+[[nodiscard]] bool InitVORM(int16_t tableSize);
 // Writes back every dirty block, flushes and closes every open database, frees the table.
 // Runs before DisposeCache.
 void DisposeVORM();
@@ -87,17 +87,17 @@ void LocalFreeId(EngineId id);
 // LocalClose. Codes: 10000 the file cannot be created, 10002 it cannot be extended, -1 no
 // memory, a code of OSWrite; on failure the half-made file is closed and deleted and the
 // record is read-only with no cached blocks.
-OSErr LocalCreate(EngineId id, FileSpec* spec, OpenFileRecord* file);
+[[nodiscard]] OSErr LocalCreate(EngineId id, FileSpec* spec, OpenFileRecord* file);
 // Opens an existing database and makes `id` (unbound) its owner. Mode 0 reads and writes,
 // any other value opens read-only (the old 512-byte layout is accepted only read-only).
 // Codes: those of the file open, 10021 not a database, 10022 an
 // unsupported format digit. On failure the record is read-only and the id stays unbound.
-OSErr LocalOpen(EngineId id, FileSpec* spec, OpenFileRecord* file, uint8_t mode);
+[[nodiscard]] OSErr LocalOpen(EngineId id, FileSpec* spec, OpenFileRecord* file, uint8_t mode);
 // Owner: writes back and closes the database and unbinds every id on its chain. Pointer:
 // unbinds only this id. The id stays allocated, unbound.
 void LocalClose(EngineId id);
 // True when the database that `id` is bound to was found damaged (or `id` is not bound).
-bool LocalIsDamaged(EngineId id);
+[[nodiscard]] bool LocalIsDamaged(EngineId id);
 
 // The application's routine for conditions the engine cannot return: 10023 and
 // 10198..10209 (result_codes.h), and kErrDamaged when a file is found damaged. `file` is the
@@ -112,8 +112,8 @@ void SetFailureHook(FailureHook hook);
 // the hash table and an initial cache of 14 buffers; the second the sized cache (the
 // configured size in kilobytes * 1024 / 1124 buffers, at least 14, at most 32767). Each gives
 // false on failure.
-bool InitCachePart1();
-bool InitCachePart2();
+[[nodiscard]] bool InitCachePart1();
+[[nodiscard]] bool InitCachePart2();
 // Frees the pool, the buffer records and the hash table; after DisposeVORM.
 void DisposeCache();
 
@@ -150,18 +150,18 @@ void LocalIdleFlush();
 // for an entry without value); a long value (stored with a two-byte length) gives false.
 // The entry found becomes the id's current entry. REQUIRES: `value` holds 1010 bytes (or
 // 256 for counted output).
-bool LocalGet(EngineId id, const uint8_t* keyPath, void* value, int32_t* length);
+[[nodiscard]] bool LocalGet(EngineId id, const uint8_t* keyPath, void* value, int32_t* length);
 // Moves to the next entry of the current directory; `key` (65 bytes, may be null) receives
 // it as a one-component key path, the value as in LocalGet. False at the directory's end,
 // and for a long value with counted output; the id is then unchanged.
-bool LocalNext(EngineId id, uint8_t* key, void* value, int32_t* length);
+[[nodiscard]] bool LocalNext(EngineId id, uint8_t* key, void* value, int32_t* length);
 // The same towards the start of the directory; false at its start.
-bool LocalPrev(EngineId id, uint8_t* key, void* value, int32_t* length);
+[[nodiscard]] bool LocalPrev(EngineId id, uint8_t* key, void* value, int32_t* length);
 // Makes `pointerId` a pointer to the directory `keyPath` (relative to the scope of `id`).
 // False when there is no such directory. The pointer makers (also LocalPutPtr) refuse an
 // owner in the pointer's place (false or nothing done; nothing changes): its database stays
 // open.
-bool LocalGetPtr(EngineId id, const uint8_t* keyPath, EngineId pointerId);
+[[nodiscard]] bool LocalGetPtr(EngineId id, const uint8_t* keyPath, EngineId pointerId);
 // Makes `pointerId` a pointer to the directory that encloses the current end of `id` (after
 // a lookup of a directory: that directory).
 void LocalSetPtr(EngineId id, EngineId pointerId);
@@ -178,10 +178,10 @@ OpenFileRecord* LocalGetFilePtr(EngineId id);
 // Checks that the file is a database and delivers its version text (a counted string, 256
 // bytes of room; "?.??" when the file holds none), keeping nothing open. Codes: those of the
 // open, 10021 not a database, 10022 an unsupported format digit.
-OSErr LocalVOCheck(FileSpec* spec, uint8_t* versionText);
+[[nodiscard]] OSErr LocalVOCheck(FileSpec* spec, uint8_t* versionText);
 // Sets the text to "?.??", then reads it through `id` at [02, 08], else at [02, 05]. True
 // when one of them was found.
-bool LocalGetVersion(EngineId id, uint8_t* versionText);
+[[nodiscard]] bool LocalGetVersion(EngineId id, uint8_t* versionText);
 
 // ---- Changes ------------------------------------------------------------------------------
 
@@ -193,7 +193,7 @@ void LocalPut(EngineId id, const uint8_t* keyPath, const void* value, const int3
 // `pointerId` a pointer to it.
 void LocalPutPtr(EngineId id, const uint8_t* keyPath, EngineId pointerId);
 // Removes the entry, with all its contents when it is a directory. True when it existed.
-bool LocalDelete(EngineId id, const uint8_t* keyPath);
+[[nodiscard]] bool LocalDelete(EngineId id, const uint8_t* keyPath);
 
 // ---- Big values, serial keys, copies ------------------------------------------------------
 
@@ -217,7 +217,7 @@ struct BigValueRequest {
 };
 // Kind 2: resizes the block to exactly `bytes` (the old block stays on failure). Kind 1:
 // through the host's handle-memory hook, which this program does not have (always fails).
-bool BigBufferResize(BigValueRequest* request, int32_t bytes);
+[[nodiscard]] bool BigBufferResize(BigValueRequest* request, int32_t bytes);
 // Frees the block and clears its field.
 void BigBufferFree(BigValueRequest* request);
 // The block's address; a kind-2 block stays locked until the caller unlocks it.
@@ -226,7 +226,7 @@ void* BigBufferLock(BigValueRequest* request);
 void LocalBigPut(BigValueRequest* request);
 // Reads the value of the key path into the block at offset and sets length. True on success;
 // on failure length is 0 and a block made by this call is freed.
-bool LocalBigGet(BigValueRequest* request);
+[[nodiscard]] bool LocalBigGet(BigValueRequest* request);
 // Adds `delta` to the serial key held by the one-component key path, in place (room: 10
 // bytes); an empty key path first becomes the serial key 0x00.
 void LocalIncSerNum(uint8_t* keyPath, int16_t delta);
@@ -250,20 +250,21 @@ void SetProgressHooks(const ProgressHooks* hooks);
 
 // Copies every entry of the directory at the current end of `source` into the one at the
 // current end of `destination`, recursively. 0 when complete, 1 when the step hook stopped.
-int16_t LocalCopyNode(EngineId source, EngineId destination, bool showProgress,
-                      ProgressHandle progress);
+[[nodiscard]] int16_t LocalCopyNode(EngineId source, EngineId destination, bool showProgress,
+                                    ProgressHandle progress);
 // Copies the entry at `sourcePath` (a value or a whole directory) to `destinationPath`. A
 // missing source deletes the destination (deleteIfMissing) or stores an empty value there.
 // False when a directory copy was cancelled.
-bool LocalMakeCopy(EngineId sourceId, const uint8_t* sourcePath, EngineId destinationId,
-                   const uint8_t* destinationPath, bool deleteIfMissing);
+[[nodiscard]] bool LocalMakeCopy(EngineId sourceId, const uint8_t* sourcePath,
+                                 EngineId destinationId, const uint8_t* destinationPath,
+                                 bool deleteIfMissing);
 
 // ---- Compaction and verification ----------------------------------------------------------
 
 // Merges adjacent leaves wherever the right one fits into the left one; the leaves freed.
 int32_t LocalSqueeze(EngineId id);
 // Moves used blocks from the end into free blocks and cuts the file: 0, or 10001.
-OSErr LocalCompress(EngineId id);
+[[nodiscard]] OSErr LocalCompress(EngineId id);
 // Checks the leaf headers (for at most 30 seconds), then compacts unless read-only: 0, 10001,
 // or a code of the file layer.
-OSErr LocalVerify(EngineId id);
+[[nodiscard]] OSErr LocalVerify(EngineId id);

@@ -51,12 +51,12 @@ struct FaultPlan {
 int FaultDefaultError(FaultKind kind);
 // The kind's name in a plan's text ("open", "write", ..., "alloc"), and back.
 const char* FaultKindName(FaultKind kind);
-bool FaultKindFromName(const char* name, FaultKind* kind);
+[[nodiscard]] bool FaultKindFromName(const char* name, FaultKind* kind);
 // Reads a plan written as KIND:N[:ERROR][:lasting], ERROR a number or one of the names
 // EIO, ENOSPC, ENOMEM, EACCES, EROFS, EDQUOT (natively) or DISK_FULL, HANDLE_DISK_FULL,
 // IO_DEVICE, CRC, ACCESS_DENIED, WRITE_PROTECT, NOT_ENOUGH_MEMORY (Windows' ERROR_ names).
 // False for any other text.
-bool ParseFaultPlan(const char* text, FaultPlan* plan);
+[[nodiscard]] bool ParseFaultPlan(const char* text, FaultPlan* plan);
 
 #ifdef ZUZ_FAULT_SEAM
 
@@ -71,17 +71,17 @@ uint32_t FaultsFired();
 
 namespace fault_detail {
 extern bool gPlanSet;
-bool Step(FaultKind kind, int* error);
+[[nodiscard]] bool Step(FaultKind kind, int* error);
 }  // namespace fault_detail
 
 // True when this call of `kind` is to fail; *error then receives the platform error.
-inline bool FaultDue(FaultKind kind, int* error) {
+[[nodiscard]] inline bool FaultDue(FaultKind kind, int* error) {
   return fault_detail::gPlanSet && fault_detail::Step(kind, error);
 }
 
 #else
 
-inline constexpr bool FaultDue(FaultKind, int*) {
+[[nodiscard]] inline constexpr bool FaultDue(FaultKind, int*) {
   return false;
 }
 

@@ -49,7 +49,7 @@ bool RemovableMediumWritable(const char* path) {
       !SpecFromPath(probePath, &probe) || OSCreate(&probe, kCreateTemporary) != kNoErr) {
     return false;
   }
-  OSDelete(&probe);
+  (void)OSDelete(&probe);  // a probe left behind does not change the answer
   return true;
 }
 
@@ -61,7 +61,7 @@ OSErr MapOpenError(NativeError error, const char* path, FileSpec* spec) {
       return kErrLocked;
     case NativeError::kSharingViolation:
       // The file is there, only busy: the caller learns which file it was.
-      OSFindFileSpec(path, spec);
+      (void)OSFindFileSpec(path, spec);  // a busy file is there to find
       return kErrBusy;
     default:
       return kErrNotFound;
@@ -81,7 +81,8 @@ OSErr OSAsyncOpen(FileSpec* spec, OSHandle* handle, uint8_t mode, uint8_t* outBy
     return kErrBadName;
   }
   char path[kPathBufferSize];
-  FollowShortcutChain(OSSupportWindow(), built, path, false);
+  (void)FollowShortcutChain(OSSupportWindow(), built, path,
+                            false);  // no shortcut: `path` is the path built
   *handle = kInvalidHandle;
 
   const FailedOperation opening =
@@ -124,7 +125,7 @@ OSErr OSAsyncOpen(FileSpec* spec, OSHandle* handle, uint8_t mode, uint8_t* outBy
   if (outByte != nullptr) {
     *outByte = 0;
   }
-  OSFindFileSpec(path, spec);
+  (void)OSFindFileSpec(path, spec);  // the file was just opened: it is there to find
   return kNoErr;
 }
 

@@ -33,26 +33,26 @@ void* OSSupportWindow();
 // actually opened (shortcuts followed, name as stored). Once the path is built and
 // shortcuts followed, *handle receives kInvalidHandle and keeps it unless the open succeeds;
 // a failure at the path (-37) leaves *handle untouched.
-OSErr OSAsyncOpen(FileSpec* spec, OSHandle* handle, uint8_t mode, uint8_t* outByte);
-OSErr OSOpen(FileSpec* spec, OSHandle* handle, uint8_t mode);
-OSErr OSSpecialOpen(FileSpec* spec, OSHandle* handle);
+[[nodiscard]] OSErr OSAsyncOpen(FileSpec* spec, OSHandle* handle, uint8_t mode, uint8_t* outByte);
+[[nodiscard]] OSErr OSOpen(FileSpec* spec, OSHandle* handle, uint8_t mode);
+[[nodiscard]] OSErr OSSpecialOpen(FileSpec* spec, OSHandle* handle);
 
 // Creates the file empty, replacing one of that name, and closes it again.
-OSErr OSCreate(const FileSpec* spec, int16_t type);
+[[nodiscard]] OSErr OSCreate(const FileSpec* spec, int16_t type);
 // A file that does not exist counts as deleted.
-OSErr OSDelete(const FileSpec* spec);
+[[nodiscard]] OSErr OSDelete(const FileSpec* spec);
 // New name (counted, engine character set) in the same directory, through a fixed
 // temporary name, so that a rename to a name differing only in case fails cleanly. 14 when
 // the rename failed and the file is back under its old name; -54 when the folder is not as
 // the rename should leave it: the placeholder it made under the old name could not be
 // deleted (the file may then be under its new name), or a failed rename could not be put
 // back (the file is under the temporary name "-_X-_Q3-").
-OSErr OSRename(const FileSpec* spec, const uint8_t* newName);
+[[nodiscard]] OSErr OSRename(const FileSpec* spec, const uint8_t* newName);
 // The plain move behind OSRename.
-OSErr OSRenameTo(const FileSpec* spec, const uint8_t* newName);
-bool OSExists(const FileSpec* spec);
-OSErr OSGetFileSize(const FileSpec* spec, uint32_t* size);
-bool OSNextFile();  // always false: no directory enumeration
+[[nodiscard]] OSErr OSRenameTo(const FileSpec* spec, const uint8_t* newName);
+[[nodiscard]] bool OSExists(const FileSpec* spec);
+[[nodiscard]] OSErr OSGetFileSize(const FileSpec* spec, uint32_t* size);
+[[nodiscard]] bool OSNextFile();  // always false: no directory enumeration
 
 // Transfers at an explicit position from the start of the file, or at the current position
 // when `position` is -1. OSRead: 0 when exactly *count bytes came; otherwise -39 with *count
@@ -62,16 +62,16 @@ bool OSNextFile();  // always false: no directory enumeration
 // the current position stays where it was, on Windows it ends after the bytes moved. A
 // caller that goes on at the current position after one sets the position first (the copy
 // phase rewinds with OSSetFPos); the engine only ever transfers at explicit positions.
-OSErr OSRead(OSHandle handle, void* buffer, int32_t* count, int64_t position);
-OSErr OSWrite(OSHandle handle, const void* buffer, int32_t count, int64_t position);
-OSErr OSGetEOF(OSHandle handle, uint32_t* size);
+[[nodiscard]] OSErr OSRead(OSHandle handle, void* buffer, int32_t* count, int64_t position);
+[[nodiscard]] OSErr OSWrite(OSHandle handle, const void* buffer, int32_t count, int64_t position);
+[[nodiscard]] OSErr OSGetEOF(OSHandle handle, uint32_t* size);
 // Sets the length (longer or shorter) and leaves the position at `size`.
-OSErr OSSetEOF(OSHandle handle, uint32_t size);
-OSErr OSGetFPos(OSHandle handle, uint32_t* position);
+[[nodiscard]] OSErr OSSetEOF(OSHandle handle, uint32_t size);
+[[nodiscard]] OSErr OSGetFPos(OSHandle handle, uint32_t* position);
 // method 0 from the start, 1 from the current position, 2 from the end.
-OSErr OSSetFPos(OSHandle handle, int16_t method, int32_t offset);
-OSErr OSFlushFile(OSHandle handle);
-OSErr OSClose(OSHandle handle);
+[[nodiscard]] OSErr OSSetFPos(OSHandle handle, int16_t method, int32_t offset);
+[[nodiscard]] OSErr OSFlushFile(OSHandle handle);
+[[nodiscard]] OSErr OSClose(OSHandle handle);
 
 // Whole seconds since the system started; monotonic.
 uint32_t OSSeconds();

@@ -33,9 +33,9 @@ static_assert(offsetof(FileSpec, directory) == 266, "the directory starts at off
 // The full path of the spec: its directory (or the current directory with a separator
 // added), then the name converted to the Windows character set. False when the result would
 // need 260 characters or more; `path` is then unspecified but NUL-terminated.
-bool OSBuildPath(const FileSpec* spec, char path[kPathBufferSize]);
+[[nodiscard]] bool OSBuildPath(const FileSpec* spec, char path[kPathBufferSize]);
 
 // Fills a spec from a path, with the name as the file system stores it (long form, stored
 // case). Not found: the name becomes empty, the directory receives the whole path (cut to
 // fit), and the result is false.
-bool OSFindFileSpec(const char* path, FileSpec* spec);
+[[nodiscard]] bool OSFindFileSpec(const char* path, FileSpec* spec);

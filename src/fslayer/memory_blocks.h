@@ -8,9 +8,9 @@
 struct MemBlock;
 using MemHandle = MemBlock*;
 
-MemHandle MemAlloc(uint32_t size);  // nullptr when no memory
+[[nodiscard]] MemHandle MemAlloc(uint32_t size);  // nullptr when no memory
 // Grows zero-filled or shrinks; false leaves the block as it was. REQUIRES: not locked.
-bool MemResize(MemHandle block, uint32_t size);
+[[nodiscard]] bool MemResize(MemHandle block, uint32_t size);
 uint32_t MemSize(MemHandle block);
 void* MemLock(MemHandle block);  // the address, valid until MemUnlock
 void MemUnlock(MemHandle block);

@@ -22,51 +22,51 @@ struct NativeEntry {
 };
 
 // The first entry matching `path` (wildcards * and ? allowed in its last component).
-FindResult NativeFindFirst(const char* path, NativeEntry* entry);
+[[nodiscard]] FindResult NativeFindFirst(const char* path, NativeEntry* entry);
 // `path` (with its trailing separator) names the root of a drive; the root's existence is
 // then asked with NativeRootExists, since a search cannot find a root.
-bool NativeIsRootPath(const char* path, size_t length);
-bool NativeRootExists(const char* path);
-bool NativeCurrentDirectory(char* buffer, size_t size);
+[[nodiscard]] bool NativeIsRootPath(const char* path, size_t length);
+[[nodiscard]] bool NativeRootExists(const char* path);
+[[nodiscard]] bool NativeCurrentDirectory(char* buffer, size_t size);
 
 // Why an open failed, in the classes the result codes tell apart.
 enum class NativeError { kNone, kPathNotFound, kAccessDenied, kSharingViolation, kOther };
-NativeError NativeOpenExisting(const char* path, uint8_t mode, OSHandle* handle);
+[[nodiscard]] NativeError NativeOpenExisting(const char* path, uint8_t mode, OSHandle* handle);
 // Creates `path` empty for writing, unshared, replacing a file of that name.
-bool NativeCreateEmpty(const char* path, bool temporary);
-bool NativeDeleteFile(const char* path);
+[[nodiscard]] bool NativeCreateEmpty(const char* path, bool temporary);
+[[nodiscard]] bool NativeDeleteFile(const char* path);
 // Moves a file or directory; fails when something already exists at `to`.
-bool NativeMoveFile(const char* from, const char* to);
+[[nodiscard]] bool NativeMoveFile(const char* from, const char* to);
 
 // method 0 from the start, 1 from the current position, 2 from the end.
-bool NativeSeek(OSHandle handle, int64_t offset, int method, int64_t* position);
+[[nodiscard]] bool NativeSeek(OSHandle handle, int64_t offset, int method, int64_t* position);
 // Transfers up to `count` bytes at the current position, which advances by what moved;
 // `*done` receives what moved even when the call fails.
-bool NativeRead(OSHandle handle, void* buffer, int32_t count, int32_t* done);
-bool NativeWrite(OSHandle handle, const void* buffer, int32_t count, int32_t* done);
+[[nodiscard]] bool NativeRead(OSHandle handle, void* buffer, int32_t count, int32_t* done);
+[[nodiscard]] bool NativeWrite(OSHandle handle, const void* buffer, int32_t count, int32_t* done);
 // The same at `position` (from the start, >= 0) in one call, without a separate seek. What
 // becomes of the current position is the platform's: natively it stays where it was, on
 // Windows it ends after the bytes moved. kUnplaced: the platform refused the transfer for
 // reasons a seek would have refused it (a bad handle, a position it cannot reach), before
 // anything moved.
 enum class NativeTransfer { kDone, kFailed, kUnplaced };
-NativeTransfer NativeReadAt(OSHandle handle, void* buffer, int32_t count, int64_t position,
-                            int32_t* done);
-NativeTransfer NativeWriteAt(OSHandle handle, const void* buffer, int32_t count, int64_t position,
-                             int32_t* done);
-bool NativeFileLength(OSHandle handle, uint64_t* length);
+[[nodiscard]] NativeTransfer NativeReadAt(OSHandle handle, void* buffer, int32_t count,
+                                          int64_t position, int32_t* done);
+[[nodiscard]] NativeTransfer NativeWriteAt(OSHandle handle, const void* buffer, int32_t count,
+                                           int64_t position, int32_t* done);
+[[nodiscard]] bool NativeFileLength(OSHandle handle, uint64_t* length);
 // Cuts or extends the file at its current position.
-bool NativeSetEndHere(OSHandle handle);
-bool NativeFlush(OSHandle handle);
-bool NativeClose(OSHandle handle);
+[[nodiscard]] bool NativeSetEndHere(OSHandle handle);
+[[nodiscard]] bool NativeFlush(OSHandle handle);
+[[nodiscard]] bool NativeClose(OSHandle handle);
 
 DriveKind NativeDriveKind(const char* path);
 // The platform's temporary name in `directory` (ending with a separator) for a fixed
 // unique number: the name is formed, no file is made.
-bool NativeTempFileName(const char* directory, const char* prefix, unsigned unique,
-                        char result[kPathBufferSize]);
+[[nodiscard]] bool NativeTempFileName(const char* directory, const char* prefix, unsigned unique,
+                                      char result[kPathBufferSize]);
 
 // Text comparison of two NUL-terminated texts in the Windows character set: sign.
 int NativeCompareText(const char* first, const char* second, bool caseSensitive);
 // Two paths name the same place by text under the platform's rule for names.
-bool NativeSamePathText(const char* first, const char* second);
+[[nodiscard]] bool NativeSamePathText(const char* first, const char* second);

@@ -9,26 +9,26 @@
 
 // The path that `path` stands for: itself when it exists (unless it ends in .lnk), else the
 // target of a shortcut beside it (extension replaced by .lnk, then .lnk appended).
-bool Resolve95Shortcut(void* window, const char* path, char result[kPathBufferSize],
-                       bool directoriesAllowed);
+[[nodiscard]] bool Resolve95Shortcut(void* window, const char* path, char result[kPathBufferSize],
+                                     bool directoriesAllowed);
 // The target of one shortcut file.
-bool ResolveLinkFile(void* window, const char* linkPath, char result[kPathBufferSize],
-                     bool directoriesAllowed);
+[[nodiscard]] bool ResolveLinkFile(void* window, const char* linkPath, char result[kPathBufferSize],
+                                   bool directoriesAllowed);
 // Follows a chain of shortcuts from `path`: Resolve95Shortcut again on each result while it
 // succeeds with a result that differs from its input (ignoring case), at most 20 steps.
 // `result` receives the last path reached (`path` itself when nothing was followed). False
 // when not even the first step succeeded.
 inline constexpr int kMaxShortcutSteps = 20;
-bool FollowShortcutChain(void* window, const char* path, char result[kPathBufferSize],
-                         bool directoriesAllowed);
+[[nodiscard]] bool FollowShortcutChain(void* window, const char* path, char result[kPathBufferSize],
+                                       bool directoriesAllowed);
 
 // True when both specs name the same file: names compared case-sensitively, directories
 // component by component in their stored long form.
-bool OSSameFile(const FileSpec* a, const FileSpec* b);
+[[nodiscard]] bool OSSameFile(const FileSpec* a, const FileSpec* b);
 // A file or directory matches the path (wildcards allowed).
-bool OSPathExists(const char* path);
+[[nodiscard]] bool OSPathExists(const char* path);
 // An existing directory or drive root; a trailing separator is allowed.
-bool OSIsDirectory(const char* path);
+[[nodiscard]] bool OSIsDirectory(const char* path);
 // REQUIRES: path not empty, room for two more bytes.
 void OSAddBackslash(char* path);
 // The text after the last separator; a path ending with one, or with none after its first

@@ -102,4 +102,4 @@ void OSNoteHandleFailure(FailedOperation operation, OSHandle handle);
 // "NAME cannot be written: the disk is full" for the last failure: NAME is its path, or
 // `fallbackName` when it has none (null or "": nothing is written and the answer is false,
 // as when nothing was recorded). The reason is left out when the platform gave none.
-bool OSDescribeLastFailure(const char* fallbackName, char* text, size_t capacity);
+[[nodiscard]] bool OSDescribeLastFailure(const char* fallbackName, char* text, size_t capacity);

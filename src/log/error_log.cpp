@@ -48,7 +48,7 @@ OSHandle& PreparedHandle() {
 
 void ClosePreparedHandle() {
   if (PreparedHandle() != kInvalidHandle) {
-    OSClose(PreparedHandle());
+    (void)OSClose(PreparedHandle());  // nothing was written through it
     PreparedHandle() = kInvalidHandle;
   }
 }
@@ -394,6 +394,15 @@ void OpenProcessErrorLog() {
   log.unwrittenCount = 0;
   log.stopped = 0;
   PrepareErrorLog(&log.spec);
-  CreateLogFile(&log.spec);
-  StartErrorLog(&log.spec, &log.reference);
+  // The log was made and removed again just before; a name that cannot be made now is
+  // taken (another run made its log there since) or fails: either way the log is not kept,
+  // for opening that file would write this run's entries into another's log.
+  const int32_t created = CreateLogFile(&log.spec);
+  if (created != 0) {
+    NoteSystemProblemAt(&log.spec, "it cannot be created", created);
+    log.path[0] = 0;
+    KeepNoLog(&log.spec);
+    return;
+  }
+  (void)StartErrorLog(&log.spec, &log.reference);  // its failure is noted as the log's problem
 }

@@ -69,17 +69,17 @@ void SetErrorLogPath(const char* path);
 // leaves the name empty when no log can be kept.
 void PrepareErrorLog(FileSpec* spec);
 // Creates the file anew, exclusively, and closes it: 0 or the platform's error number.
-int32_t CreateLogFile(const FileSpec* spec);
+[[nodiscard]] int32_t CreateLogFile(const FileSpec* spec);
 // Opens the log and writes the start line (string 42); the entries-written flag is cleared.
-OSErr StartErrorLog(FileSpec* spec, OSHandle* reference);
+[[nodiscard]] OSErr StartErrorLog(FileSpec* spec, OSHandle* reference);
 // One entry of `count` bytes of `text`. A failing write ends the entry there.
-OSErr WriteLogEntry(const FileSpec* spec, const OSHandle* reference, const void* text,
-                    int32_t count);
+[[nodiscard]] OSErr WriteLogEntry(const FileSpec* spec, const OSHandle* reference, const void* text,
+                                  int32_t count);
 // An entry with the text of string `number` (at most 259 characters).
-OSErr WriteLogString(const FileSpec* spec, const OSHandle* reference, int32_t number);
+[[nodiscard]] OSErr WriteLogString(const FileSpec* spec, const OSHandle* reference, int32_t number);
 // Writes the stop line (string 43), closes the log and, unless `autoBuild`, shows the notice
 // when entries were written. Once the log is closed, later stops and writes do nothing.
-OSErr StopErrorLog(bool autoBuild, FileSpec* spec, OSHandle* reference);
+[[nodiscard]] OSErr StopErrorLog(bool autoBuild, FileSpec* spec, OSHandle* reference);
 // The modal error log notice (dialog 207): string 44 and, on a second line, `logPath`
 // (none when null or empty).
 void ShowErrorLogNotice(const char* logPath);

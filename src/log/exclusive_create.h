@@ -4,4 +4,4 @@
 
 #include <cstdint>
 
-int32_t CreateFileExclusively(const char* path);
+[[nodiscard]] int32_t CreateFileExclusively(const char* path);

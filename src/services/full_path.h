@@ -10,6 +10,6 @@
 // kept, since a ".." after a link climbs from the link's target, not from the folder that
 // holds the link. On Windows the platform's full-path form. False when the result does not
 // fit kPathBufferSize or `path` is empty.
-bool MakeFullPath(const char* path, char full[kPathBufferSize]);
+[[nodiscard]] bool MakeFullPath(const char* path, char full[kPathBufferSize]);
 // True when `path` (links followed) names a file, not a folder, pipe or device.
-bool IsPlainFile(const char* path);
+[[nodiscard]] bool IsPlainFile(const char* path);

@@ -19,4 +19,4 @@ void GetPathArgument(int32_t n, const char* text, char name[kPathBufferSize],
 void ExpandLongPath(char path[kPathBufferSize], char name[kPathBufferSize]);
 
 // The platform's part: the n-th raw path of a text (path_arguments_*.cpp).
-bool RawPathArgument(int32_t n, const char* text, char path[kPathBufferSize]);
+[[nodiscard]] bool RawPathArgument(int32_t n, const char* text, char path[kPathBufferSize]);

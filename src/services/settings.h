@@ -18,5 +18,5 @@ struct SettingValue {
 
 // Reads one value, creating the empty settings place on first use; false when the place
 // cannot be opened or created. The value's kind is kMissing when it is absent.
-bool ReadSettingValue(const char* name, SettingValue* value);
-bool WriteSettingDword(const char* name, uint32_t value);
+[[nodiscard]] bool ReadSettingValue(const char* name, SettingValue* value);
+[[nodiscard]] bool WriteSettingDword(const char* name, uint32_t value);

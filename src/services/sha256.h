@@ -22,7 +22,7 @@ class Sha256 {
 
   void Update(const void* bytes, size_t count);
   // The digest of every byte given; false when the platform failed on the way. Once only.
-  bool Finish(uint8_t digest[kSha256Length]);
+  [[nodiscard]] bool Finish(uint8_t digest[kSha256Length]);
 
  private:
   void* state_ = nullptr;  // the platform's own
@@ -30,9 +30,9 @@ class Sha256 {
 };
 
 // The digest of `count` bytes.
-bool Sha256OfBytes(const void* bytes, size_t count, uint8_t digest[kSha256Length]);
+[[nodiscard]] bool Sha256OfBytes(const void* bytes, size_t count, uint8_t digest[kSha256Length]);
 // The digest and size of the file at `path` (in the character set the platform's file names
 // take); false when it cannot be read to its end.
-bool Sha256OfFile(const char* path, uint8_t digest[kSha256Length], uint64_t* size);
+[[nodiscard]] bool Sha256OfFile(const char* path, uint8_t digest[kSha256Length], uint64_t* size);
 // Lower-case hex digits, as the common checksum tools print them.
 void Sha256Hex(const uint8_t digest[kSha256Length], char hex[kSha256HexSize]);

@@ -13,4 +13,4 @@ void ReportWarning(const char* text);
 // Whether a warning refuses the start (the headless program's --strict): the reader that
 // warned then refuses it, so that nothing is built from a file the user did not mean.
 void SetWarningsRefuseStart(bool refuse);
-bool WarningsRefuseStart();
+[[nodiscard]] bool WarningsRefuseStart();

@@ -12,4 +12,5 @@
 int32_t CountWindowsPathArguments(const char* text);
 // The n-th path (from 1) as the text holds it, before shortcuts and long names; false (and
 // an empty path) when the text has fewer than n. Cut at 259 characters.
-bool SplitWindowsPathArgument(int32_t n, const char* text, char path[kPathBufferSize]);
+[[nodiscard]] bool SplitWindowsPathArgument(int32_t n, const char* text,
+                                            char path[kPathBufferSize]);

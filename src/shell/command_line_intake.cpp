@@ -101,7 +101,7 @@ void TakeOptionsCandidate(Intake* intake, const char* argument, const char* path
     Refuse(intake, argument, RefusalForCode(opened));
     return;
   }
-  OSClose(file);
+  (void)OSClose(file);  // a file only read: its close loses nothing
   InputRefusal second;
   second.reason = RefusalReason::kSecondOptionsFile;
   if (intake->haveOptions) {
@@ -158,7 +158,9 @@ void TakeCommandLine(const CommandLine& commandLine) {
   Intake intake;
   LocalGetNewId(&intake.id);
   const int32_t room = n > INT16_MAX ? INT16_MAX : n;
-  MemResize(s.entries, static_cast<uint32_t>(room) * sizeof(SolutionFileEntry));
+  (void)MemResize(s.entries,
+                  static_cast<uint32_t>(room) *
+                      sizeof(SolutionFileEntry));  // the capacity is taken from the size below
   intake.capacity = static_cast<int32_t>(MemSize(s.entries) / sizeof(SolutionFileEntry));
   intake.entries = LockEntries();
   for (int32_t i = 1; i <= n; ++i) {

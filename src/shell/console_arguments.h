@@ -19,7 +19,7 @@ class ConsoleArguments {
 
   // Converts `count` wide arguments (without the program's name). False, with a message on
   // standard error naming the argument, when one cannot be converted or memory runs out.
-  bool Take(int32_t count, const wchar_t* const* wide);
+  [[nodiscard]] bool Take(int32_t count, const wchar_t* const* wide);
 
   int32_t count() const { return count_; }
   const char* const* texts() const { return texts_; }

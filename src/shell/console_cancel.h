@@ -28,7 +28,7 @@ inline constexpr uint32_t kEndingWait = 4500;
 void ArmConsoleCancel();
 // True when Ctrl+C, Ctrl+Break or one of the ending events came at any time since
 // ArmConsoleCancel.
-bool ConsoleCancelPressed();
+[[nodiscard]] bool ConsoleCancelPressed();
 // The run is over and its folder dealt with: a handler waiting on an ending event may let
 // the system end the process now.
 void NoteConsoleRunEnded();
@@ -37,4 +37,4 @@ void NoteConsoleRunEnded();
 // handled at once); records a close, log-off or shut-down and waits, at most `wait`
 // milliseconds, for NoteConsoleRunEnded (true); leaves any other event to the next handler
 // (false). The seam tests deliver events through.
-bool RecordConsoleControl(uint32_t event, uint32_t wait = kEndingWait);
+[[nodiscard]] bool RecordConsoleControl(uint32_t event, uint32_t wait = kEndingWait);

@@ -36,8 +36,8 @@ void PlanFile(int32_t index, const RewritePasses& normalize, const RewritePasses
   if (BuildStoresOptionsRecord()) {
     KeyPath record;
     ClearKeyPath(record);
-    AppendByteComponent(record, 2);
-    AppendByteComponent(record, 77);
+    (void)AppendByteComponent(record, 2);   // a fresh path: short components always fit
+    (void)AppendByteComponent(record, 77);  // a fresh path: short components always fit
     ObserveRecord(record, RecordChange::kWritten);
   }
   // The engine keeps a reference to the spec while the file is open.

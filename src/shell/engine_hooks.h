@@ -4,7 +4,7 @@
 
 // True to let the engine go on; false (with the build's cancel status set to -128) when the
 // user asked to cancel.
-bool EngineCancelCheck();
+[[nodiscard]] bool EngineCancelCheck();
 // Installs the progress hooks and the failure hook.
 void InstallEngineHooks();
 // The routine handed to OSInitSupport; the layer keeps it without calling it.

@@ -11,7 +11,7 @@
 #include "shell/headless_arguments.h"
 
 // This platform's answer (headless_paths_*.cpp).
-bool HeadlessPathsMustBeFull();
+[[nodiscard]] bool HeadlessPathsMustBeFull();
 
 // Holds the full paths for as long as the parsed arguments are used.
 class FullHeadlessPaths {
@@ -24,7 +24,7 @@ class FullHeadlessPaths {
   // Points every path of `arguments` (its paths and the flags' paths) at its full form. A
   // path that has none (empty, or too long for one) stays as given, for the intake to refuse
   // with its reason. False only when there is no memory for them.
-  bool Make(HeadlessArguments* arguments);
+  [[nodiscard]] bool Make(HeadlessArguments* arguments);
 
  private:
   void MakeFull(const char** path);

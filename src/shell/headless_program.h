@@ -7,4 +7,4 @@
 // Runs the headless program on `count` arguments (without the program's name) and returns its
 // exit status (exit_status.h). The caller splits its command line into arguments; where the
 // platform's intake needs them full, the paths among them are made so here (headless_paths.h).
-int RunHeadlessProgram(int32_t count, const char* const* arguments);
+[[nodiscard]] int RunHeadlessProgram(int32_t count, const char* const* arguments);

@@ -10,4 +10,4 @@
 std::string ReportJson(const BuildReport& report);
 // Writes the JSON to `path` (services/output_target.h: opened and cut, never made anew);
 // false when it cannot be written.
-bool WriteReportJson(const BuildReport& report, const char* path);
+[[nodiscard]] bool WriteReportJson(const BuildReport& report, const char* path);

@@ -16,7 +16,7 @@ StartupChoices BeginReportRun(const HeadlessArguments& arguments);
 // run is printed, the JSON is written. Gives `status`. Decision: a report that cannot be
 // written is said on standard error and leaves the status alone, since each status says
 // what happened to the solution folder, and the folder is as the status says.
-int FinishReportRun(const HeadlessArguments& arguments, int status);
+[[nodiscard]] int FinishReportRun(const HeadlessArguments& arguments, int status);
 // The run's result could not be written to standard output (standard_output.h): the report's
 // message is `text`, its outcome stays what the build did (the folder is kept) and its exit
 // code is the run's. A dry run's plan is checked by FinishReportRun itself.

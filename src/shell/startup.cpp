@@ -80,7 +80,8 @@ bool InitApplication(void* instance, const CommandLine& commandLine,
 void DisposeApplication(void (*disposeWindowParts)()) {
   ErrorLogState& log = ErrorLog();
   // Does nothing when a build has stopped the log already.
-  StopErrorLog(Solution().autoBuild != 0, &log.spec, &log.reference);
+  (void)StopErrorLog(Solution().autoBuild != 0, &log.spec,
+                     &log.reference);  // the log's own failure leaves the build's outcome as it is
   DisposeVORM();
   DisposeCache();
   OSStopSupport();

@@ -17,8 +17,8 @@ struct StartupChoices {
 
 // Starts every layer in order and takes the command line. False when the program must end
 // at once (an old system, or a layer that did not start); nothing is undone then.
-bool InitApplication(void* instance, const CommandLine& commandLine,
-                     const StartupChoices& choices = {});
+[[nodiscard]] bool InitApplication(void* instance, const CommandLine& commandLine,
+                                   const StartupChoices& choices = {});
 // Stops the error log (with its notice unless the auto option is on), the engine, the
 // cache, the File system layer and the component library, then lets the window parts go
 // (the wizard's fonts and script list, given by the Windows program; none natively), and

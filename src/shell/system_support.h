@@ -3,7 +3,7 @@
 
 // True when the operating system is new enough; the Windows program refuses versions
 // before Windows 95 and NT 4.0. The native build has no such versions and always passes.
-bool IsSupportedSystem();
+[[nodiscard]] bool IsSupportedSystem();
 // The component library that shortcut resolution needs (COM on Windows; nothing natively).
 void StartComponentLibrary();
 void StopComponentLibrary();

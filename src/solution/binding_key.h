@@ -16,4 +16,4 @@ void EncodeBindingKey();
 // The key that `record` (an options record) carries, decoded back into the Windows character
 // set as a counted string (at most 31 characters). False, with an empty key, when its length
 // is out of range or its check sum does not match the stored bytes.
-bool DecodeBindingKey(const uint8_t* record, uint8_t* key);
+[[nodiscard]] bool DecodeBindingKey(const uint8_t* record, uint8_t* key);

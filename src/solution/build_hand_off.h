@@ -25,8 +25,8 @@ struct BuildHandOff {
 void SetBuildHandOff(const BuildHandOff& handOff);
 
 // True when the hand-off set is asked without the auto option (a dry run's).
-bool HandOffWithoutAuto();
+[[nodiscard]] bool HandOffWithoutAuto();
 // Builds the solution through the hand-off; kFinishFailed, building nothing, when none is set.
-int16_t HandOffBuild(void* owner);
+[[nodiscard]] int16_t HandOffBuild(void* owner);
 // Shows the build error message for `code` over `owner`; nothing when no hand-off is set.
 void HandOffBuildError(void* owner, OSErr code);

@@ -8,15 +8,15 @@
 
 // True when the file exists and is a supported database; a path that does not exist shows
 // the "cannot be opened" message (string 40).
-bool CheckDatabaseFile(const char* path);
+[[nodiscard]] bool CheckDatabaseFile(const char* path);
 // True for a database whose version text begins "Pro 5." (case-sensitive). Shows nothing.
-bool IsSupportedDatabase(SolutionFileEntry* entry);
+[[nodiscard]] bool IsSupportedDatabase(SolutionFileEntry* entry);
 // True when the file list already holds the same file.
-bool IsInSolution(const char* path);
+[[nodiscard]] bool IsInSolution(const char* path);
 // The index of the last entry of the file list that names the same file as `path`, or -1.
 int32_t FindInSolution(const char* path);
 
 // The test of CheckDatabaseFile without a message: true for a supported database, else
 // `refusal` says why not (nothing there, not a plain file, the version check's code, or
 // another version).
-bool ExamineDatabaseFile(const char* path, InputRefusal* refusal);
+[[nodiscard]] bool ExamineDatabaseFile(const char* path, InputRefusal* refusal);

@@ -16,10 +16,10 @@ void MakeFileEntry(const char* path, SolutionFileEntry* entry);
 // Appends the file. A path of more than 130 characters is refused with the build error
 // message for -37 over `owner` and the list stays as it was. 0, -37, or -108 when a block
 // cannot grow.
-OSErr AddSolutionFile(void* owner, const char* path);
+[[nodiscard]] OSErr AddSolutionFile(void* owner, const char* path);
 // Appends the file without the length limit and without a message (the options file's
 // primary file). 0 or -108.
-OSErr AppendSolutionFile(const char* path);
+[[nodiscard]] OSErr AppendSolutionFile(const char* path);
 // Removes entry `index` and its renamed name; later ones move down, the freed last slots
 // are zeroed. The primary index is left for the caller to choose again.
 void RemoveSolutionFile(int32_t index);
@@ -35,4 +35,4 @@ RenamedName* LockRenamedNames();
 void UnlockRenamedNames();
 
 // Resizes both blocks to exactly `count` entries (zero-filled growth) and sets the count.
-OSErr ResizeFileList(int16_t count);
+[[nodiscard]] OSErr ResizeFileList(int16_t count);

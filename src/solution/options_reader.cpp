@@ -181,7 +181,8 @@ void LogWithName(int32_t number, const uint8_t* name) {
   const int32_t take = name[0] < room ? name[0] : room;
   std::memcpy(text + 1 + text[0], name + 1, static_cast<size_t>(take));
   text[0] = static_cast<uint8_t>(text[0] + take);
-  WriteLogEntry(&ErrorLog().spec, &ErrorLog().reference, text + 1, text[0]);
+  (void)WriteLogEntry(&ErrorLog().spec, &ErrorLog().reference, text + 1,
+                      text[0]);  // an entry not written is counted and said by the log
 }
 
 // A script that is not found leaves the custom script empty, as before, but not unsaid: the
@@ -403,7 +404,7 @@ void ReadOptionsFile(void* owner, const char* path, UnreadableOptions unreadable
     FinishOptionsLines(splitter, ActOnLine, context);
   }
   if (opened == kNoErr) {
-    OSClose(file);
+    (void)OSClose(file);  // a file only read: its close loses nothing
   }
   if (failure.reason != RefusalReason::kNone && unreadable == UnreadableOptions::kRefuseStart) {
     // The lines read before a failed read stay read; the start is refused all the same, so

@@ -19,16 +19,16 @@ inline constexpr const char* kOptionsKeys[] = {
 const char* NearestOptionsKey(const char* text, int32_t length);
 
 // Each returns true when it warned.
-bool WarnUnknownKey(const char* path, const OptionsLine& line);
-bool WarnLineWithoutEquals(const char* path, const OptionsLine& line);
+[[nodiscard]] bool WarnUnknownKey(const char* path, const OptionsLine& line);
+[[nodiscard]] bool WarnLineWithoutEquals(const char* path, const OptionsLine& line);
 // "Kiosk Mode", "Remove Access", "Auto": a value that is not wholly a number.
-bool WarnFlagValue(const char* path, const OptionsLine& line, bool readAsOn);
+[[nodiscard]] bool WarnFlagValue(const char* path, const OptionsLine& line, bool readAsOn);
 // "AddQBExtension": a value other than "Add", "Remove" or nothing.
-bool WarnExtensionModeValue(const char* path, const OptionsLine& line);
+[[nodiscard]] bool WarnExtensionModeValue(const char* path, const OptionsLine& line);
 // A value that holds a NUL character, which ends it: the characters after it are lost.
-bool WarnValueWithNul(const char* path, const OptionsLine& line);
+[[nodiscard]] bool WarnValueWithNul(const char* path, const OptionsLine& line);
 // "Custom About", "Custom Help": the script was not found in the primary file (named by
 // `primaryName`, null when the list holds no file yet), or the file could not be opened to
 // look.
-bool WarnScriptNotFound(const char* path, const OptionsLine& line, const char* primaryName,
-                        bool primaryOpened);
+[[nodiscard]] bool WarnScriptNotFound(const char* path, const OptionsLine& line,
+                                      const char* primaryName, bool primaryOpened);

@@ -25,7 +25,7 @@ void WriteLine(OSHandle file, const char* key, const char* value, size_t valueLe
   used += valueLength;
   line[used++] = '\r';
   line[used++] = '\n';
-  OSWrite(file, line, static_cast<int32_t>(used), -1);
+  (void)OSWrite(file, line, static_cast<int32_t>(used), -1);  // silent: see above
 }
 
 void WriteText(OSHandle file, const char* key, const char* value) {
@@ -111,7 +111,7 @@ void WriteOptionsFile() {
     return;
   }
   OptionsFileName(spec.name);
-  OSDelete(&spec);
+  (void)OSDelete(&spec);  // absent is as good: OSCreate replaces it anyway
   OSHandle file = kInvalidHandle;
   if (OSCreate(&spec, kCreateNormal) != kNoErr || OSOpen(&spec, &file, kOpenReadWrite) != kNoErr) {
     return;
@@ -119,5 +119,5 @@ void WriteOptionsFile() {
   WriteText(file, "Version", "1");
   WriteFileLines(file);
   WriteOptionLines(file);
-  OSClose(file);
+  (void)OSClose(file);  // silent, as every failure of the writer (options_file.h)
 }

@@ -30,4 +30,4 @@ void MakeSafeNameEnd(char* text);
 void MakeSafeExtension(char* text);
 
 // True for a character that a file name cannot hold (the control characters among them).
-bool IsForbiddenNameChar(char c);
+[[nodiscard]] bool IsForbiddenNameChar(char c);

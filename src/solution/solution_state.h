@@ -84,7 +84,7 @@ SolutionDescription& Solution();
 // them); the binding key becomes string 26.
 void SetSolutionDefaults();
 // Both list blocks with 4 zero bytes each; false when there is no memory.
-bool AllocateFileList();
+[[nodiscard]] bool AllocateFileList();
 // Frees both list blocks and forgets the list.
 void DisposeSolution();
 

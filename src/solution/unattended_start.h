@@ -44,6 +44,6 @@ void RememberSkippedLine(OptionsFindings* findings, const char* value, const Inp
 
 // With the auto option on: shows a Caution message for each thing that stops the build and
 // gives true when it may start.
-bool CheckUnattendedStart(void* owner, const OptionsFindings& findings);
+[[nodiscard]] bool CheckUnattendedStart(void* owner, const OptionsFindings& findings);
 // With it off: the messages of the skipped lines as the reader has always shown them.
 void ShowSkippedLineMessages(void* owner, const OptionsFindings& findings);

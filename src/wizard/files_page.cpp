@@ -192,7 +192,7 @@ void AddFileFromDialog(PagePort& port) {
     return;
   }
   if (CheckDatabaseFile(path) && !IsInSolution(path)) {
-    AddSolutionFile(port.Owner(), path);
+    (void)AddSolutionFile(port.Owner(), path);  // the list shows what was added
     FillFileList(port);
   }
 }
@@ -202,7 +202,7 @@ void AddDroppedFiles(PagePort& port, const char* const* paths, int32_t count) {
   port.ClearLines(kFileListBox);
   for (int32_t i = 0; i < count; ++i) {
     if (CheckDatabaseFile(paths[i]) && !IsInSolution(paths[i])) {
-      AddSolutionFile(port.Owner(), paths[i]);
+      (void)AddSolutionFile(port.Owner(), paths[i]);  // the list shows what was added
     } else {
       ReadOptionsFile(port.Owner(), paths[i]);
     }

@@ -8,7 +8,7 @@
 void FillFileList(PagePort& port);
 void AddFileListLine(PagePort& port, const char* fullPath, const char* renamedName);
 void StoreFileList(PagePort& port);
-bool HasDuplicateOutputNames();
+[[nodiscard]] bool HasDuplicateOutputNames();
 void UpdateFilesPageButtons(PagePort& port, bool withWizardButtons);
 void AddFileFromDialog(PagePort& port);
 void AddDroppedFiles(PagePort& port, const char* const* paths, int32_t count);

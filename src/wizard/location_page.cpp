@@ -64,7 +64,7 @@ int32_t FinishFromPage(PagePort& port) {
   // again instead of staying disabled over a folder that no longer exists.
   std::memcpy(Solution().location.directory, chosen, sizeof chosen);
   // A pending Escape press would otherwise reach the page that comes back.
-  CancelRequested();
+  (void)CancelRequested();  // asked only to clear a pending press
   port.SelectPage(kLocationPage);
   port.ShowWizard();
   return kRefuse;

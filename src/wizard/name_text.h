@@ -8,7 +8,7 @@
 // (double quote * / : < > ? \ |) becomes "_". In place.
 void CleanFileName(char* text);
 // False when the text holds a forbidden name character; true otherwise, also when empty.
-bool IsValidFileName(const char* text);
+[[nodiscard]] bool IsValidFileName(const char* text);
 // Copies `text` into `out` for display: a text of capacity - 3 characters or more shows as
 // its first capacity - 3 characters and "...", so the result has at most `capacity`
 // characters. With no text or a capacity below 4, empty.

@@ -21,7 +21,7 @@ void PrepareNewPage(PagePort& port);
 void LoadScriptLists(PagePort& port);
 void UpdatePrimaryOptions(PagePort& port);
 // Extension page: true when the extension must not be used.
-bool IsExtensionInUse(PagePort& port, const char* extension);
+[[nodiscard]] bool IsExtensionInUse(PagePort& port, const char* extension);
 // Location page.
 void UpdateLocationPageButtons(PagePort& port);
-bool BrowseForLocation(PagePort& port, char location[kPathBufferSize]);
+[[nodiscard]] bool BrowseForLocation(PagePort& port, char location[kPathBufferSize]);

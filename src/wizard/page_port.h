@@ -39,9 +39,9 @@ class PagePort {
   virtual int32_t GetText(int32_t control, char* text, int32_t capacity) = 0;
   virtual void SetText(int32_t control, const char* text) = 0;
   virtual void LimitText(int32_t control, int32_t characters) = 0;
-  virtual bool IsChecked(int32_t control) = 0;
+  [[nodiscard]] virtual bool IsChecked(int32_t control) = 0;
   virtual void SetChecked(int32_t control, bool checked) = 0;
-  virtual bool IsEnabled(int32_t control) = 0;
+  [[nodiscard]] virtual bool IsEnabled(int32_t control) = 0;
   virtual void Enable(int32_t control, bool enabled) = 0;
   // Keyboard focus, with the whole text selected when `selectAll`.
   virtual void Focus(int32_t control, bool selectAll) = 0;
@@ -72,12 +72,12 @@ class PagePort {
   virtual void AcceptDroppedFiles(bool accept) = 0;
 
   // Dialogs the page opens. Each gives true when the user confirmed.
-  virtual bool AskOpenFile(char path[kPathBufferSize]) = 0;
+  [[nodiscard]] virtual bool AskOpenFile(char path[kPathBufferSize]) = 0;
   // The rename dialog for a file now called `currentName`, renamed `renamedName` (empty
   // when it is not); `newName` receives what the dialog gives back.
-  virtual bool AskNewName(const char* currentName, const char* renamedName,
-                          char newName[kPathBufferSize]) = 0;
-  virtual bool AskFolder(char path[kPathBufferSize]) = 0;
+  [[nodiscard]] virtual bool AskNewName(const char* currentName, const char* renamedName,
+                                        char newName[kPathBufferSize]) = 0;
+  [[nodiscard]] virtual bool AskFolder(char path[kPathBufferSize]) = 0;
 
   // The file type registered for `extension` (without its dot).
   virtual FileTypeAnswer LookUpFileType(const char* extension, char* type, int32_t capacity) = 0;

@@ -65,7 +65,8 @@ void LogPrimaryNotOpened(const uint8_t* name) {
   const int32_t take = name[0] < room ? name[0] : room;
   std::memcpy(message + 1 + message[0], name + 1, static_cast<size_t>(take));
   message[0] = static_cast<uint8_t>(message[0] + take);
-  WriteLogEntry(&ErrorLog().spec, &ErrorLog().reference, message + 1, message[0]);
+  (void)WriteLogEntry(&ErrorLog().spec, &ErrorLog().reference, message + 1,
+                      message[0]);  // an entry not written is counted and said at the end
 }
 
 // Walks the script list; gives the number of scripts listed.

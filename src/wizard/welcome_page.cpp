@@ -22,7 +22,7 @@ int32_t HandleWelcomePage(PagePort& port, const PageEvent& event) {
       Shell().welcome = port.IsChecked(kSkipWelcomeBox) ? 0 : 1;
       // A setting that cannot be written is not reported: the next start simply opens as
       // the stored value (or its absence) says.
-      WriteSettingDword("ShowWelcome", Shell().welcome);
+      (void)WriteSettingDword("ShowWelcome", Shell().welcome);  // not reported, as said above
       break;
     case PageEventKind::kNextPressed:
       return kCustomizePage;

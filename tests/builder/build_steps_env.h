@@ -49,7 +49,7 @@ class BuildStepTest : public ::testing::Test {
   void TearDown() override {
     CloseDatabase();
     ErrorLogState& log = ErrorLog();
-    StopErrorLog(true, &log.spec, &log.reference);
+    (void)StopErrorLog(true, &log.spec, &log.reference);  // the test's log; the build is tested
     SetProgramFolderForTesting(nullptr);
     DisposeSolution();
     StopTestEngine();

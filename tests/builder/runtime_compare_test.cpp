@@ -30,7 +30,7 @@ TEST_F(RuntimeCompare, EqualBytesAtTheirPlaceCompareEqual) {
   EXPECT_EQ(CompareRuntimeWrite(file, bytes.data(), 20000, 0), kNoErr);
   EXPECT_FALSE(CurrentRuntimeComparison().differs);
   EXPECT_EQ(CurrentRuntimeComparison().compared, 20000u);
-  OSClose(file);
+  EXPECT_EQ(OSClose(file), kNoErr);
 }
 
 // A read that cannot reach its position leaves its count as asked and delivers nothing: the
@@ -40,9 +40,9 @@ TEST_F(RuntimeCompare, AReadThatCannotBePlacedDiffers) {
   const std::string bytes(100, 's');
   const OSHandle file = OpenWith("runtime.bin", bytes);
   StartRuntimeComparison();
-  CompareRuntimeWrite(file, bytes.data(), 100, 0);
+  EXPECT_EQ(CompareRuntimeWrite(file, bytes.data(), 100, 0), kNoErr);
   ASSERT_FALSE(CurrentRuntimeComparison().differs);
-  OSClose(file);
+  EXPECT_EQ(OSClose(file), kNoErr);
 
   StartRuntimeComparison();
   EXPECT_EQ(CompareRuntimeWrite(kInvalidHandle, bytes.data(), 100, 0), kNoErr);
@@ -54,9 +54,9 @@ TEST_F(RuntimeCompare, AFileThatEndsEarlyDiffers) {
   const std::string bytes(100, 't');
   const OSHandle file = OpenWith("runtime.bin", bytes.substr(0, 60));
   StartRuntimeComparison();
-  CompareRuntimeWrite(file, bytes.data(), 100, 0);
+  EXPECT_EQ(CompareRuntimeWrite(file, bytes.data(), 100, 0), kNoErr);
   EXPECT_TRUE(CurrentRuntimeComparison().differs);
-  OSClose(file);
+  EXPECT_EQ(OSClose(file), kNoErr);
 }
 
 }  // namespace

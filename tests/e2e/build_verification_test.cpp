@@ -136,7 +136,9 @@ TEST_F(VerifiedOutputs, AnOptionsRecordUnlikeTheOneChosenIsAFinding) {
     Store("Stock.qb5", MakeKeyPath({2, 77}), record);
     EXPECT_EQ(VerifyOutputDatabase(1), kErrVerifyOptions);
   }
-  ChangeOutput("Stock.qb5", [](EngineId id) { LocalDelete(id, KeyBytes(MakeKeyPath({2, 77}))); });
+  ChangeOutput("Stock.qb5", [](EngineId id) {
+    EXPECT_TRUE(LocalDelete(id, KeyBytes(MakeKeyPath({2, 77}))));
+  });
   EXPECT_EQ(VerifyOutputDatabase(1), kErrVerifyOptions);
 }
 

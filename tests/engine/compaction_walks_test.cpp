@@ -80,7 +80,7 @@ TEST_F(CompactionWalksTest, CompressFollowsCachedLinksOfAFreeListOverTheWholeFil
   Fill(id, 40000, [](int k) { return k % 3 != 0; });
   LocalFlushBuffers();
   StructureCheckStats before;
-  CheckDatabaseStructure(id, nullptr, nullptr, &before);
+  EXPECT_EQ(CheckDatabaseStructure(id, nullptr, nullptr, &before), 0);
   const int32_t merged = LocalSqueeze(id);
   ASSERT_GT(merged, 4 * FreeListReader::kChunkBlocks);
   // The links at the head of the free list are the last leaves freed: cached and dirty, and
@@ -102,7 +102,7 @@ TEST_F(CompactionWalksTest, CompressFollowsCachedLinksOfAFreeListOverTheWholeFil
   std::string findings;
   EXPECT_EQ(Findings(id, &findings), 0) << findings;
   StructureCheckStats after;
-  CheckDatabaseStructure(id, nullptr, nullptr, &after);
+  EXPECT_EQ(CheckDatabaseStructure(id, nullptr, nullptr, &after), 0);
   EXPECT_EQ(after.freeBlocks, 0);
   EXPECT_EQ(after.leaves, before.leaves - merged);
   EXPECT_EQ(after.highestBlock, after.leaves + after.indexNodes);

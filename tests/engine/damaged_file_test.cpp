@@ -131,11 +131,11 @@ TEST_F(EngineTest, DamagedStructureEndsOperationsCleanly) {
     uint8_t value[1024];
     int32_t length = 0;
     for (const Bytes& p : paths) {
-      LocalGet(id, p.data(), value, &length);
+      (void)LocalGet(id, p.data(), value, &length);  // reads only to bring the damage in
     }
     EngineId pointer = 0;
     LocalGetNewId(&pointer);
-    LocalGetPtr(id, Path({Key("A")}).data(), pointer);
+    (void)LocalGetPtr(id, Path({Key("A")}).data(), pointer);  // the walk below is what is tested
     WalkAll(pointer, 0);
     EXPECT_LT(WalkAll(id, 0), 500);
     EXPECT_TRUE(LocalIsDamaged(id));

@@ -150,7 +150,7 @@ std::string BigValueAt(EngineId id, const std::vector<uint8_t>& path) {
 // first entry (see the top of the file).
 std::vector<std::string> Damage(EngineId id) {
   std::vector<std::string> findings;
-  CheckDatabaseStructure(
+  (void)CheckDatabaseStructure(  // the findings are collected below
       id,
       [](void* context, const char* finding) {
         if (std::strstr(finding, "is greater than its first entry") == nullptr) {

@@ -186,9 +186,9 @@ class LastLeafSearchTest : public EngineTest {
     if (op.kind == Op::kPut) {
       LocalPut(id, op.path.data(), op.value.data(), &length);
     } else if (op.kind == Op::kDelete) {
-      LocalDelete(id, op.path.data());
+      (void)LocalDelete(id, op.path.data());  // the op may name an absent key
     } else {
-      LocalGet(id, op.path.data(), buffer, &length);
+      (void)LocalGet(id, op.path.data(), buffer, &length);  // the op may name an absent key
     }
   }
 };

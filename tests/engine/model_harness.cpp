@@ -167,7 +167,7 @@ class Runner {
     DisposeVORM();
     DisposeCache();
     SetFailureHook(nullptr);
-    OSDelete(&spec_);
+    (void)OSDelete(&spec_);  // the run's file; absent when never made
     result_.ok = result_.failure.empty();
     result_.operationsDone = step_;
     result_.hookCalls = g_hookCalls;
@@ -949,7 +949,7 @@ class Runner {
     } findings;
     findings.aboveFirstIsNote = config_.separatorAboveFirstEntryIsNote;
     StructureCheckStats stats;
-    CheckDatabaseStructure(
+    (void)CheckDatabaseStructure(  // the findings are collected below
         owner_,
         [](void* context, const char* text) {
           auto* all = static_cast<Collected*>(context);

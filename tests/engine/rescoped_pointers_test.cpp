@@ -73,7 +73,7 @@ const PointerCase kCases[] = {
 
 std::string Findings(EngineId id) {
   std::string text;
-  CheckDatabaseStructure(
+  (void)CheckDatabaseStructure(  // the findings themselves are the answer
       id,
       [](void* context, const char* finding) {
         *static_cast<std::string*>(context) += std::string(finding) + "\n";

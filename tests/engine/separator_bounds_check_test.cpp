@@ -127,14 +127,14 @@ TEST_F(SeparatorBoundsCheckTest, AFileWithASeparatorOutsideTheDirectoryIsChanged
          PutRaw(id, Path({{'d'}, {0xFF, 0xFF}}), Bytes(10, 4));
        },
        0},
-      {"delete d", [](EngineId id) { LocalDelete(id, Path({{'d'}}).data()); }, 0},
+      {"delete d", [](EngineId id) { EXPECT_TRUE(LocalDelete(id, Path({{'d'}}).data())); }, 0},
       {"delete d/a and d/b",
        [](EngineId id) {
-         LocalDelete(id, Path({{'d'}, {'a'}}).data());
-         LocalDelete(id, Path({{'d'}, {'b'}}).data());
+         EXPECT_TRUE(LocalDelete(id, Path({{'d'}, {'a'}}).data()));
+         EXPECT_TRUE(LocalDelete(id, Path({{'d'}, {'b'}}).data()));
        },
        1},
-      {"compress", [](EngineId id) { LocalCompress(id); }, 0},
+      {"compress", [](EngineId id) { EXPECT_EQ(LocalCompress(id), kNoErr); }, 0},
   };
   int n = 0;
   for (const Change& change : changes) {

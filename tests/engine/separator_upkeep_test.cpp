@@ -43,7 +43,11 @@ TEST_F(SeparatorUpkeepTest, ReplacingADirectory00AfterTheOpenerThatBeginsALeaf) 
     bool directoryStays;  // it exists afterwards (empty)
   };
   const Change changes[] = {
-      {"delete", [](EngineId id, const Bytes& path) { LocalDelete(id, path.data()); }, false},
+      {"delete",
+       [](EngineId id, const Bytes& path) {
+         (void)LocalDelete(id, path.data());  // the check after the op is what is tested
+       },
+       false},
       {"make anew",
        [](EngineId id, const Bytes& path) {
          EngineId pointer = 0;

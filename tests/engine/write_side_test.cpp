@@ -222,7 +222,7 @@ TEST_F(WriteSideTest, DeletionFreesNodesAndReleasesSpanningDirectoriesAsOneRun) 
   std::string findings;
   EXPECT_EQ(Findings(id, &findings), 0) << findings;
   StructureCheckStats stats;
-  CheckDatabaseStructure(id, nullptr, nullptr, &stats);
+  EXPECT_EQ(CheckDatabaseStructure(id, nullptr, nullptr, &stats), 0);
   EXPECT_GT(stats.freeBlocks, 20);
   EXPECT_EQ(stats.highestBlock, highest);
   // LocalNext from the entry before the directory delivers the entry after it.
@@ -396,6 +396,51 @@ TEST_F(WriteSideTest, CopiesOfDirectoriesAndMissingSources) {
   LocalFreeId(id);
 }
 
+// A copy's steps, counted; from the step numbered g_copyStopAt on, the hook asks to stop.
+int g_copySteps = 0;
+int g_copyStopAt = 0;
+uint8_t StopCopyAt(ProgressHandle, int32_t) {
+  return ++g_copySteps < g_copyStopAt ? 1 : 0;
+}
+
+// A stop asked inside a nested directory ends the whole copy as stopped: the copy of
+// [s] = {a, d = {b, e}} steps at a, d, b, e, so a stop at e comes inside d, after which the
+// outer directory has nothing left to copy and would end as if complete.
+TEST_F(WriteSideTest, AStopInsideANestedDirectoryStopsTheWholeCopy) {
+  struct Case {
+    int stopAt;
+    int16_t result;
+    bool hasE;
+  };
+  const Case cases[] = {{4, 1, false}, {100, 0, true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const EngineId id = Create("copystop" + std::to_string(n++));
+    PutRaw(id, Path({{'s'}, {'a'}}), {1});
+    PutRaw(id, Path({{'s'}, {'d'}, {'b'}}), {2});
+    PutRaw(id, Path({{'s'}, {'d'}, {'e'}}), {3});
+    EngineId source = 0;
+    EngineId destination = 0;
+    LocalGetNewId(&source);
+    LocalGetNewId(&destination);
+    ASSERT_TRUE(LocalGetPtr(id, Path({{'s'}}).data(), source));
+    LocalPutPtr(id, Path({{'c'}}).data(), destination);
+    ProgressHooks hooks{};
+    hooks.step = StopCopyAt;
+    g_copySteps = 0;
+    g_copyStopAt = c.stopAt;
+    SetProgressHooks(&hooks);
+    const int16_t result = LocalCopyNode(source, destination, true, nullptr);
+    SetProgressHooks(nullptr);
+    EXPECT_EQ(result, c.result) << c.stopAt;
+    Bytes got;
+    EXPECT_EQ(Get(id, Path({{'c'}, {'d'}, {'e'}}), &got), c.hasE) << c.stopAt;
+    LocalFreeId(source);
+    LocalFreeId(destination);
+    LocalFreeId(id);
+  }
+}
+
 uint8_t StopAfterThree(ProgressHandle, int32_t) {
   static int calls = 0;
   return ++calls <= 3 ? 1 : 0;
@@ -408,22 +453,22 @@ TEST_F(WriteSideTest, SqueezeAndCompressGiveTheSpaceBack) {
     PutRaw(id, Path({Key(i)}), Bytes(60, 3));
   }
   for (int i = 0; i < 600; i += 3) {
-    LocalDelete(id, Path({Key(i)}).data());
-    LocalDelete(id, Path({Key(i + 1)}).data());
+    (void)LocalDelete(id, Path({Key(i)}).data());      // keys put above; the checks follow
+    (void)LocalDelete(id, Path({Key(i + 1)}).data());  // keys put above; the checks follow
   }
   StructureCheckStats before;
-  CheckDatabaseStructure(id, nullptr, nullptr, &before);
+  EXPECT_EQ(CheckDatabaseStructure(id, nullptr, nullptr, &before), 0);
   const int32_t merged = LocalSqueeze(id);
   EXPECT_GT(merged, 0);
   StructureCheckStats squeezed;
-  CheckDatabaseStructure(id, nullptr, nullptr, &squeezed);
+  EXPECT_EQ(CheckDatabaseStructure(id, nullptr, nullptr, &squeezed), 0);
   EXPECT_EQ(squeezed.leaves, before.leaves - merged);
   EXPECT_EQ(squeezed.freeBlocks, before.freeBlocks + merged);
   EXPECT_EQ(LocalCompress(id), kNoErr);
   StructureCheckStats compressed;
   std::string findings;
   EXPECT_EQ(Findings(id, &findings), 0) << findings;
-  CheckDatabaseStructure(id, nullptr, nullptr, &compressed);
+  EXPECT_EQ(CheckDatabaseStructure(id, nullptr, nullptr, &compressed), 0);
   EXPECT_EQ(compressed.freeBlocks, 0);
   EXPECT_EQ(compressed.highestBlock, before.highestBlock - squeezed.freeBlocks);
   EXPECT_EQ(File(id)->blockLimit, static_cast<uint32_t>(compressed.highestBlock));
@@ -433,7 +478,7 @@ TEST_F(WriteSideTest, SqueezeAndCompressGiveTheSpaceBack) {
   }
   // A cancel during the merge keeps what was merged and counts it.
   for (int i = 0; i < 600; i += 3) {
-    LocalDelete(id, Path({Key(i + 2)}).data());
+    (void)LocalDelete(id, Path({Key(i + 2)}).data());  // keys put above; the checks follow
     PutRaw(id, Path({Key(i)}), Bytes(60, 3));
   }
   ProgressHooks hooks{};
@@ -483,7 +528,7 @@ TEST_F(WriteSideTest, VerifyFindsABadLeafLinkAndLeavesReadOnlyFilesAlone) {
     PutRaw(id, Path({Key(i)}), Bytes(60, 3));
   }
   for (int i = 0; i < 30; ++i) {
-    LocalDelete(id, Path({Key(i)}).data());
+    (void)LocalDelete(id, Path({Key(i)}).data());  // keys put above; the checks follow
   }
   EXPECT_EQ(LocalVerify(id), kNoErr);  // checks, then compacts
   EXPECT_EQ(Node(id, 1)->prev, 0);
@@ -600,10 +645,10 @@ TEST_F(WriteSideTest, DamagedFilesBeingUpdatedEndCleanly) {
     ASSERT_NE(id, 0) << c.what;
     for (int i = 0; i < 300 && !LocalIsDamaged(id); ++i) {
       PutRaw(id, Path({Key(1000 + i)}), Bytes(200, 4));
-      LocalDelete(id, Path({Key(i)}).data());
+      (void)LocalDelete(id, Path({Key(i)}).data());  // the damage is what is tested
     }
     LocalSqueeze(id);
-    LocalCompress(id);
+    (void)LocalCompress(id);  // the damage is what is tested
     EXPECT_TRUE(LocalIsDamaged(id)) << c.what;
     EXPECT_TRUE(FailureWasTold(kErrDamaged)) << c.what;
     LocalFreeId(id);

@@ -31,7 +31,7 @@ class ScriptRunnerTest : public ::testing::Test {
   }
   void TearDown() override {
     LocalFreeId(id_);
-    OSDelete(&spec_);
+    (void)OSDelete(&spec_);  // the run's file; absent when never made
     DisposeVORM();
     DisposeCache();
     OSStopSupport();

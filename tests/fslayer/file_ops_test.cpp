@@ -42,7 +42,7 @@ class OpenFile {
   OpenFile() = default;
   ~OpenFile() {
     if (handle != kInvalidHandle) {
-      OSClose(handle);
+      (void)OSClose(handle);  // the test's handle; the file is what is tested
     }
   }
   OSHandle handle = kInvalidHandle;

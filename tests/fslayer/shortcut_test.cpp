@@ -120,7 +120,7 @@ TEST_F(Shortcuts, ACycleEndsAfterTwentySteps) {
   EXPECT_TRUE(opened == kNoErr || opened == kErrNotFound) << opened;
   if (opened == kNoErr) {
     EXPECT_EQ(NameOf(spec), "c.lnk");
-    OSClose(handle);
+    (void)OSClose(handle);  // the test's handle; the file is what is tested
   }
 }
 

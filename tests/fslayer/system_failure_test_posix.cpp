@@ -63,7 +63,7 @@ TEST(SystemFailureNative, EveryReadFailingIsAnInputOutputErrorOfThatFile) {
   int32_t count = sizeof buffer;
   EXPECT_EQ(OSRead(handle, buffer, &count, 0), kErrEndOfFile);
   EXPECT_EQ(Described(nullptr), "/proc/self/mem cannot be read: an input/output error");
-  OSClose(handle);
+  EXPECT_EQ(OSClose(handle), kNoErr);
 }
 
 TEST(SystemFailureNative, ALoopOfLinksIsNoMissingFile) {
@@ -88,7 +88,7 @@ TEST(SystemFailureNative, AFullDiskOnAWriteNamesTheFileAndSaysSo) {
   errno = ENOSPC;  // as write(2) leaves it on a full disk
   OSNoteHandleFailure(FailedOperation::kWrite, handle);
   EXPECT_EQ(Described(nullptr), folder.Join("x00000002") + " cannot be written: the disk is full");
-  OSClose(handle);
+  EXPECT_EQ(OSClose(handle), kNoErr);
   OSClearLastFailure();
 }
 

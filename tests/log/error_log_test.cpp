@@ -1,8 +1,10 @@
 #include "log/error_log.h"
 
+#include <cerrno>
 #include <string>
 
 #include "common/app_test_env.h"
+#include "fslayer/fault_plan.h"
 #include "log/time_of_day.h"
 #include "resources/resource.h"
 #include "services/program_folder.h"
@@ -181,7 +183,7 @@ TEST_F(ErrorLogFile, EntriesThatCannotBeWrittenAreNotCountedAsEntries) {
   EXPECT_NE(Log("WRN 0005 lost"), kNoErr);
   EXPECT_NE(Log("WRN 0006 lost too"), kNoErr);
   ErrorLog().reference = own;
-  OSClose(refusing);
+  (void)OSClose(refusing);  // the test's handle; the log is what is tested
   EXPECT_EQ(ErrorLog().entryCount, 1);
   EXPECT_EQ(ErrorLog().unwrittenCount, 2);
   EXPECT_EQ(StopLog(false), kNoErr);
@@ -209,7 +211,7 @@ TEST_F(ErrorLogFile, AUsualLogThatCannotBeKeptSaysWhy) {
       << ErrorLog().problem;
   EXPECT_EQ(ErrorLog().userPath, 0);
   AppTest::Stop();
-  OSClose(holder);
+  (void)OSClose(holder);  // the test's handle; the log is what is tested
 
   WriteData("plain", "not a folder");
 #ifdef _WIN32
@@ -227,3 +229,32 @@ TEST_F(ErrorLogFile, AUsualLogThatCannotBeKeptSaysWhy) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(std::string(ErrorLog().problem), "");
 }
+
+#ifdef ZUZ_FAULT_SEAM
+// The log is made a second time after the test that it can be: when that fails (another
+// run made its log there in between), no log is kept and the cause is said, rather than
+// this run's entries going into the file another run made.
+TEST_F(ErrorLogFile, ALogThatCannotBeMadeAfterItsTestIsNotKept) {
+  FaultPlan counting;
+  counting.nth = 0;
+  counting.kind = FaultKind::kCreate;
+  SetFaultPlan(counting);
+  ASSERT_TRUE(Start());
+  const uint32_t creates = FaultCalls(FaultKind::kCreate);
+  ClearFaultPlan();
+  AppTest::Stop();
+  ASSERT_GE(creates, 2u);
+  FaultPlan last;
+  last.kind = FaultKind::kCreate;
+  last.nth = creates;  // the run's last create is the log's own
+  last.error = EEXIST;
+  SetFaultPlan(last);
+  ASSERT_TRUE(Start());
+  ClearFaultPlan();
+  EXPECT_EQ(ErrorLog().spec.name[0], 0) << "the tool keeps no log";
+  EXPECT_EQ(std::string(ErrorLog().path), "");
+  EXPECT_EQ(std::string(ErrorLog().problemPath), ToolFolder() + "Error Log.txt");
+  EXPECT_NE(std::string(ErrorLog().problem).find("cannot be created"), std::string::npos)
+      << ErrorLog().problem;
+}
+#endif

@@ -117,7 +117,7 @@ TEST_F(CommandLineIntake, ADatabaseHeldByAnotherProgramIsRefusedAndTheRestIsStil
   OSHandle holder = kInvalidHandle;
   ASSERT_EQ(OSOpen(&spec, &holder, kOpenReadWrite), kNoErr);
   const bool started = Start({held, good, options});
-  OSClose(holder);
+  (void)OSClose(holder);  // the test's handle; the intake is what is tested
   ASSERT_TRUE(started);
   EXPECT_EQ(Solution().startRefused, 1);
   ASSERT_EQ(messages_.size(), 1u);

@@ -90,8 +90,8 @@ TEST_F(FileList, APathOfMoreThan130CharactersIsRefusedWithMinus37) {
 
 TEST_F(FileList, SetPrimaryFileFallsBackToTheFirstAndFillsTheLocationOnce) {
   ASSERT_TRUE(Start());
-  AddSolutionFile(nullptr, DataPath("A.qb5").c_str());
-  AddSolutionFile(nullptr, DataPath("B.qb5").c_str());
+  ASSERT_EQ(AddSolutionFile(nullptr, DataPath("A.qb5").c_str()), kNoErr);
+  ASSERT_EQ(AddSolutionFile(nullptr, DataPath("B.qb5").c_str()), kNoErr);
   SetPrimaryFile(1);
   EXPECT_EQ(Solution().primaryIndex, 1);
   EXPECT_STREQ(Solution().location.directory, DataPath("").c_str());

@@ -42,7 +42,7 @@ class OptionsFile : public AppTest {
   // A fresh description, then the options file made of `text`.
   void Read(const std::string& text) {
     SetSolutionDefaults();
-    ResizeFileList(0);
+    (void)ResizeFileList(0);  // shrinking to none cannot fail
     ReadOptionsFile(nullptr, WriteData("options.txt", text).c_str());
   }
 };

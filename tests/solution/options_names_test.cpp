@@ -141,7 +141,7 @@ TEST_F(OptionsNames, APrimaryFileThatCannotBeOpenedToLookIsLoggedAndWarnedAbout)
   OSHandle held = kInvalidHandle;
   ASSERT_EQ(OSOpen(&spec, &held, kOpenReadWrite), kNoErr);
   Read("Custom About=About Sales\r\n");
-  OSClose(held);
+  EXPECT_EQ(OSClose(held), kNoErr);
   EXPECT_EQ(AboutScriptId()[0], 0);
   EXPECT_EQ(warnings_,
             (std::vector<std::string>{

@@ -35,7 +35,7 @@ class OptionsRefusals : public AppTest {
   // A fresh description, then the options file made of `text`.
   void Read(const std::string& text) {
     SetSolutionDefaults();
-    ResizeFileList(0);
+    (void)ResizeFileList(0);  // shrinking to none cannot fail
     messages_.clear();
     ReadOptionsFile(nullptr, WriteData("options.txt", text).c_str());
   }

@@ -21,7 +21,7 @@ class OptionsRoundTrip : public AppTest {
  protected:
   void Read(const std::string& text) {
     SetSolutionDefaults();
-    ResizeFileList(0);
+    (void)ResizeFileList(0);  // shrinking to none cannot fail
     ReadOptionsFile(nullptr, WriteData("options.txt", text).c_str());
   }
 };

@@ -46,7 +46,7 @@ TEST_F(OptionsUnreadable, AFileThatCannotBeOpenedRefusesTheStartOnlyFromTheComma
   EXPECT_TRUE(messages_.empty()) << Messages();
 
   ReadOptionsFile(nullptr, options.c_str(), UnreadableOptions::kRefuseStart);
-  OSClose(held);
+  EXPECT_EQ(OSClose(held), kNoErr);
   EXPECT_EQ(Solution().startRefused, 1);
   EXPECT_EQ(Solution().fileCount, 0);
   ASSERT_EQ(messages_.size(), 1u);

@@ -35,7 +35,7 @@ class OptionsWarnings : public AppTest {
   std::vector<std::string> Read(const std::string& text) {
     warnings_.clear();
     SetSolutionDefaults();
-    ResizeFileList(0);
+    (void)ResizeFileList(0);  // shrinking to none cannot fail
     path_ = WriteData("options.txt", text);
     ReadOptionsFile(nullptr, path_.c_str());
     return warnings_;

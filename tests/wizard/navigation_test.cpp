@@ -57,7 +57,7 @@ TEST_F(Navigation, OptionsDecideThePathForwardAndBack) {
 TEST_F(Navigation, WelcomeBoxIsKeptAndTheNextStartSkipsTheWelcomePage) {
   // The Windows build keeps the setting in the test run's registry, shared by its tests:
   // start from the default and leave it there.
-  WriteSettingDword("ShowWelcome", 1);
+  (void)WriteSettingDword("ShowWelcome", 1);  // the test's settings; read back by the page
   ASSERT_TRUE(Start());
   wizard_.Open(kWelcomePage);
   EXPECT_EQ(wizard_.Current().buttons, WizardButtons::kNextOnly);
@@ -77,7 +77,7 @@ TEST_F(Navigation, WelcomeBoxIsKeptAndTheNextStartSkipsTheWelcomePage) {
   ASSERT_TRUE(wizard_.Back());
   EXPECT_EQ(wizard_.current, kWelcomePage);
   EXPECT_TRUE(wizard_.Current()[IDC_CHECK_1].checked);
-  WriteSettingDword("ShowWelcome", 1);
+  (void)WriteSettingDword("ShowWelcome", 1);  // the test's settings; read back by the page
 }
 
 TEST_F(Navigation, CustomizeEnablingRulesAndButtons) {

@@ -231,7 +231,8 @@ void WriteBulk(EngineId db, int32_t count) {
   // The middle half goes again: whole leaves fall empty and their blocks are freed, which
   // is what compaction gives back.
   for (int32_t n = count / 4; n < count - count / 4; ++n) {
-    LocalDelete(db, Path().Byte(64).Serial(static_cast<uint32_t>(n)).bytes);
+    (void)LocalDelete(
+        db, Path().Byte(64).Serial(static_cast<uint32_t>(n)).bytes);  // keys put just above
   }
 }
 

@@ -115,7 +115,7 @@ std::string RunLine(EngineId owner, std::string_view line, bool* malformed) {
       return "no memory for the value";
     }
   } else if (name == "delete") {
-    LocalDelete(owner, path.data());
+    (void)LocalDelete(owner, path.data());  // a script may delete an absent key
   } else if (name == "mkdir") {
     EngineId pointer = 0;
     LocalGetNewId(&pointer);

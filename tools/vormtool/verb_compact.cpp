@@ -24,11 +24,11 @@ int RunCompact(int argc, char** argv) {
     exitCode = kExitUnusable;
   } else {
     uint32_t before = 0;
-    OSGetEOF(record.handle, &before);
+    (void)OSGetEOF(record.handle, &before);  // a length not read stays 0 in the line shown
     const int32_t merged = LocalSqueeze(id);
     const OSErr err = LocalCompress(id);
     uint32_t after = 0;
-    OSGetEOF(record.handle, &after);
+    (void)OSGetEOF(record.handle, &after);  // a length not read stays 0 in the line shown
     const bool damaged = LocalIsDamaged(id);
     LocalFreeId(id);
     if (err != kNoErr || damaged) {

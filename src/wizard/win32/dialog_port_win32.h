@@ -13,9 +13,9 @@ class DialogPort : public PagePort {
   int32_t GetText(int32_t control, char* text, int32_t capacity) override;
   void SetText(int32_t control, const char* text) override;
   void LimitText(int32_t control, int32_t characters) override;
-  bool IsChecked(int32_t control) override;
+  [[nodiscard]] bool IsChecked(int32_t control) override;
   void SetChecked(int32_t control, bool checked) override;
-  bool IsEnabled(int32_t control) override;
+  [[nodiscard]] bool IsEnabled(int32_t control) override;
   void Enable(int32_t control, bool enabled) override;
   void Focus(int32_t control, bool selectAll) override;
   void ClearLines(int32_t control) override;
@@ -35,20 +35,20 @@ class DialogPort : public PagePort {
   void SelectPage(int32_t page) override;
   void ShowWizard() override;
   void AcceptDroppedFiles(bool accept) override;
-  bool AskOpenFile(char path[kPathBufferSize]) override;
-  bool AskNewName(const char* currentName, const char* renamedName,
-                  char newName[kPathBufferSize]) override;
-  bool AskFolder(char path[kPathBufferSize]) override;
+  [[nodiscard]] bool AskOpenFile(char path[kPathBufferSize]) override;
+  [[nodiscard]] bool AskNewName(const char* currentName, const char* renamedName,
+                                char newName[kPathBufferSize]) override;
+  [[nodiscard]] bool AskFolder(char path[kPathBufferSize]) override;
   FileTypeAnswer LookUpFileType(const char* extension, char* type, int32_t capacity) override;
 
  private:
   HWND Control(int32_t control) const;
-  bool IsComboBox(int32_t control) const;
+  [[nodiscard]] bool IsComboBox(int32_t control) const;
   HWND dialog_;
 };
 
 // Dialogs a page opens (file_dialogs_win32.cpp, rename_dialog_win32.cpp).
-bool ShowOpenFileDialog(HWND owner, char path[kPathBufferSize]);
-bool ShowFolderBrowser(HWND owner, char path[kPathBufferSize]);
-bool ShowRenameDialog(HWND owner, const char* currentName, const char* renamedName,
-                      char newName[kPathBufferSize]);
+[[nodiscard]] bool ShowOpenFileDialog(HWND owner, char path[kPathBufferSize]);
+[[nodiscard]] bool ShowFolderBrowser(HWND owner, char path[kPathBufferSize]);
+[[nodiscard]] bool ShowRenameDialog(HWND owner, const char* currentName, const char* renamedName,
+                                    char newName[kPathBufferSize]);
