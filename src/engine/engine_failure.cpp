@@ -31,14 +31,14 @@ const char* SourceFileName(const char* path) {
 
 }  // namespace
 
-void MarkDamaged(OpenFileRecord* file, std::source_location where) {
+void MarkDamaged(OpenFileRecord* file, const char* whereFile, uint32_t whereLine) {
   if (file != nullptr && file->damaged) {
     return;  // the hook hears of a damaged file once
   }
   if (file != nullptr) {
     file->damaged = 1;
-    file->damagedAt = SourceFileName(where.file_name());
-    file->damagedLine = static_cast<uint32_t>(where.line());
+    file->damagedAt = SourceFileName(whereFile);
+    file->damagedLine = whereLine;
   }
   ReportFailure(file, kErrDamaged);
 }

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 #include "engine/vorm.h"
 
@@ -15,9 +14,10 @@
 void ReportFailure(OpenFileRecord* file, int16_t code);
 // Marks the record damaged and tells the hook kErrDamaged the first time. `file` may be null.
 // The record keeps where the damage was first found (the caller's source file and line), so
-// that a check and the error log can say which test of the engine refused the file.
-void MarkDamaged(OpenFileRecord* file,
-                 std::source_location where = std::source_location::current());
+// that a check and the error log can say which test of the engine refused the file. (The
+// builtins rather than std::source_location, which the fuzz build's clang does not have.)
+void MarkDamaged(OpenFileRecord* file, const char* whereFile = __builtin_FILE(),
+                 uint32_t whereLine = __builtin_LINE());
 [[nodiscard]] inline bool IsDamaged(const OpenFileRecord* file) {
   return file == nullptr || file->damaged;
 }

@@ -32,8 +32,9 @@ LRESULT CALLBACK SessionWindowProc(HWND window, UINT message, WPARAM wParam, LPA
   }
   if (message == WM_ENDSESSION) {
     if (wParam != FALSE) {
-      RecordConsoleControl((lParam & ENDSESSION_LOGOFF) != 0 ? CTRL_LOGOFF_EVENT
-                                                             : CTRL_SHUTDOWN_EVENT);
+      // Both events are always taken (true); the window answers the same either way.
+      (void)RecordConsoleControl((lParam & ENDSESSION_LOGOFF) != 0 ? CTRL_LOGOFF_EVENT
+                                                                   : CTRL_SHUTDOWN_EVENT);
     }
     return 0;
   }
