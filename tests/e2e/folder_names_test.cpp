@@ -106,7 +106,7 @@ TEST_F(NamesInFolder, NamesBesideThoseOfTheBuildAreKept) {
 
 namespace {
 
-// The review's cases, built: a new name that climbed and would have been hidden, and a
+// Built for real: a new name that climbed and would have been hidden, and a
 // solution name with an escape sequence, as names a listing shows.
 TEST_F(NamesInFolder, NamesFromTheOptionsFileAreNamesAListingShows) {
   EXPECT_EQ(RunBuild("Renamed File=../escaped\r\nSolution Name=Sa\x1b[31mles\r\n"), kFinishBuilt)
