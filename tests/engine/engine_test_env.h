@@ -16,6 +16,7 @@
 #include "common/file_bytes.h"
 #include "common/scratch_folder.h"
 #include "common/test_database.h"
+#include "engine/structure_check.h"
 #include "engine/vorm.h"
 #include "fslayer/counted_string.h"
 #include "node_fixture.h"
@@ -110,6 +111,19 @@ class EngineTest : public ::testing::Test {
   std::deque<FileSpec> specs_;
   std::deque<OpenFileRecord> records_;
 };
+
+// The structural check's findings, one a line, in `text` (replaced) when it is given; the
+// number of findings.
+[[nodiscard]] inline int32_t Findings(EngineId id, std::string* text = nullptr) {
+  std::string all;
+  const int32_t count = CheckDatabaseStructure(
+      id, [](void* c, const char* t) { *static_cast<std::string*>(c) += std::string(t) + "\n"; },
+      &all, nullptr);
+  if (text != nullptr) {
+    *text = all;
+  }
+  return count;
+}
 
 // Key paths from components: Path({{0x02}, {0x08}}) is 04 01 02 01 08.
 inline fixture::Bytes Path(std::initializer_list<fixture::Bytes> components) {

@@ -71,17 +71,6 @@ const PointerCase kCases[] = {
     {"LocalGetPtr, a big value in the directory", Made::kGetPtr, Growth::kBigPut},
 };
 
-std::string Findings(EngineId id) {
-  std::string text;
-  (void)CheckDatabaseStructure(  // the findings themselves are the answer
-      id,
-      [](void* context, const char* finding) {
-        *static_cast<std::string*>(context) += std::string(finding) + "\n";
-      },
-      &text, nullptr);
-  return text;
-}
-
 class RescopedPointersTest : public EngineTest {};
 
 TEST_F(RescopedPointersTest, ScopeStaysInsideTheDirectoryWhenItSpreads) {
@@ -145,7 +134,9 @@ TEST_F(RescopedPointersTest, ScopeStaysInsideTheDirectoryWhenItSpreads) {
       }
     }
     EXPECT_FALSE(LocalIsDamaged(owner));
-    EXPECT_EQ(Findings(owner), "");
+    std::string findings;
+    (void)Findings(owner, &findings);  // the text itself is the answer
+    EXPECT_EQ(findings, "");
     uint8_t value[1100];
     int32_t length = 0;
     for (const std::string& key : inside) {

@@ -51,12 +51,6 @@ class SeparatorTest : public EngineTest {
     value->assign(buffer, buffer + length);
     return true;
   }
-  static int32_t Findings(EngineId id, std::string* text) {
-    text->clear();
-    return CheckDatabaseStructure(
-        id, [](void* c, const char* t) { *static_cast<std::string*>(c) += std::string(t) + "\n"; },
-        text, nullptr);
-  }
 
   // An entry of an index level: its path (the keys of the directories around it, then its
   // own) and, for a separator, its child (0 for a directory).

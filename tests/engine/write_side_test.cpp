@@ -38,16 +38,6 @@ class WriteSideTest : public EngineTest {
     value->assign(buffer, buffer + length);
     return true;
   }
-  static int32_t Findings(EngineId id, std::string* text = nullptr) {
-    std::string all;
-    const int32_t n = CheckDatabaseStructure(
-        id, [](void* c, const char* t) { *static_cast<std::string*>(c) += std::string(t) + "\n"; },
-        &all, nullptr);
-    if (text != nullptr) {
-      *text = all;
-    }
-    return n;
-  }
   static Bytes Key(int i) {
     char text[24];
     std::snprintf(text, sizeof text, "key%017d", i);  // 20 bytes
