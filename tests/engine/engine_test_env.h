@@ -82,6 +82,22 @@ class EngineTest : public ::testing::Test {
     return fixture::Bytes(bytes.begin(), bytes.end());
   }
 
+  // A put of `value` under the key path `path`, and a get of what lies there (false when
+  // nothing does).
+  static void PutRaw(EngineId id, const fixture::Bytes& path, const fixture::Bytes& value) {
+    const int32_t length = static_cast<int32_t>(value.size());
+    LocalPut(id, path.data(), value.data(), &length);
+  }
+  static bool Get(EngineId id, const fixture::Bytes& path, fixture::Bytes* value) {
+    uint8_t buffer[1100];
+    int32_t length = 0;
+    if (!LocalGet(id, path.data(), buffer, &length)) {
+      return false;
+    }
+    value->assign(buffer, buffer + length);
+    return true;
+  }
+
   // Creates a database through a new id and gives the id.
   EngineId Create(const std::string& name) {
     EngineId id = 0;

@@ -18,10 +18,6 @@ using fixture::Bytes;
 class SeparatorTest : public EngineTest {
  protected:
   static BlockBuffer* Node(EngineId id, int32_t n) { return GetBlock(LocalGetFilePtr(id), n); }
-  static void PutRaw(EngineId id, const Bytes& path, const Bytes& value) {
-    const int32_t length = static_cast<int32_t>(value.size());
-    LocalPut(id, path.data(), value.data(), &length);
-  }
   static void BigPut(EngineId id, const Bytes& path, const Bytes& value) {
     BigValueRequest request;
     request.kind = kBigGlobalBlock;
@@ -41,15 +37,6 @@ class SeparatorTest : public EngineTest {
   static int32_t LeafOf(EngineId id, const Bytes& path) {
     Bytes value;
     return Get(id, path, &value) ? static_cast<int32_t>(IdEntryOf(id)->currentBlock) : 0;
-  }
-  static bool Get(EngineId id, const Bytes& path, Bytes* value) {
-    uint8_t buffer[1100];
-    int32_t length = 0;
-    if (!LocalGet(id, path.data(), buffer, &length)) {
-      return false;
-    }
-    value->assign(buffer, buffer + length);
-    return true;
   }
 
   // An entry of an index level: its path (the keys of the directories around it, then its
