@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,24 @@ class EngineTest : public ::testing::Test {
     *text = all;
   }
   return count;
+}
+
+// Puts `length` bytes as a big value under `keyPath`: in chunks even when they are few, the
+// size set to exactly their length.
+inline void BigPutInChunks(EngineId id, const uint8_t* keyPath, const void* bytes, size_t length) {
+  BigValueRequest request;
+  request.kind = kBigGlobalBlock;
+  request.id = id;
+  request.keyPath = keyPath;
+  request.forceChunks = 1;
+  request.trySingle = 1;
+  request.exactSize = 1;
+  request.length = static_cast<int32_t>(length);
+  request.memory = MemAlloc(static_cast<uint32_t>(length));
+  std::memcpy(MemLock(request.memory), bytes, length);
+  MemUnlock(request.memory);
+  LocalBigPut(&request);
+  MemFree(request.memory);
 }
 
 // Key paths from components: Path({{0x02}, {0x08}}) is 04 01 02 01 08.

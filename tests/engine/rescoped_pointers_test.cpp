@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -107,19 +106,7 @@ TEST_F(RescopedPointersTest, ScopeStaysInsideTheDirectoryWhenItSpreads) {
     if (c.growth == Growth::kBigPut) {
       const std::string bytes(3000, 'q');
       const fixture::Bytes at = KeyPath({"k", Z, "\x02"});
-      BigValueRequest request;
-      request.kind = kBigGlobalBlock;
-      request.id = owner;
-      request.keyPath = at.data();
-      request.forceChunks = 1;
-      request.trySingle = 1;
-      request.exactSize = 1;
-      request.length = static_cast<int32_t>(bytes.size());
-      request.memory = MemAlloc(static_cast<uint32_t>(bytes.size()));
-      std::memcpy(MemLock(request.memory), bytes.data(), bytes.size());
-      MemUnlock(request.memory);
-      LocalBigPut(&request);
-      MemFree(request.memory);
+      BigPutInChunks(owner, at.data(), bytes.data(), bytes.size());
       inside.push_back("\x02");
     } else {
       const std::string value(240, 'w');

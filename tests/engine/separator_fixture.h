@@ -3,7 +3,6 @@
 // level read from the bytes, apart from the check.
 #pragma once
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,19 +18,7 @@ class SeparatorTest : public EngineTest {
  protected:
   static BlockBuffer* Node(EngineId id, int32_t n) { return GetBlock(LocalGetFilePtr(id), n); }
   static void BigPut(EngineId id, const Bytes& path, const Bytes& value) {
-    BigValueRequest request;
-    request.kind = kBigGlobalBlock;
-    request.id = id;
-    request.keyPath = path.data();
-    request.forceChunks = 1;
-    request.trySingle = 1;
-    request.exactSize = 1;
-    request.length = static_cast<int32_t>(value.size());
-    request.memory = MemAlloc(static_cast<uint32_t>(value.size()));
-    std::memcpy(MemLock(request.memory), value.data(), value.size());
-    MemUnlock(request.memory);
-    LocalBigPut(&request);
-    MemFree(request.memory);
+    BigPutInChunks(id, path.data(), value.data(), value.size());
   }
   // The leaf that holds the entry under `path` (0 when there is none).
   static int32_t LeafOf(EngineId id, const Bytes& path) {
