@@ -171,6 +171,17 @@ inline fixture::Bytes Path(std::initializer_list<fixture::Bytes> components) {
   return p;
 }
 
+// The same from text components: KeyPath({"k", std::string(1, '\0')}) is 04 01 6B 01 00.
+inline fixture::Bytes KeyPath(const std::vector<std::string>& components) {
+  fixture::Bytes p{0};
+  for (const std::string& c : components) {
+    p.push_back(static_cast<uint8_t>(c.size()));
+    p.insert(p.end(), c.begin(), c.end());
+  }
+  p[0] = static_cast<uint8_t>(p.size() - 1);
+  return p;
+}
+
 // A counted string as bytes (without its length byte).
 inline fixture::Bytes Chars(const uint8_t* counted) {
   return fixture::Bytes(counted + 1, counted + 1 + counted[0]);

@@ -22,16 +22,6 @@ using format_trees::SeparatorRule;
 
 const std::string Z(1, '\0');
 
-fixture::Bytes KeyPath(const std::vector<std::string>& components) {
-  fixture::Bytes p{0};
-  for (const std::string& c : components) {
-    p.push_back(static_cast<uint8_t>(c.size()));
-    p.insert(p.end(), c.begin(), c.end());
-  }
-  p[0] = static_cast<uint8_t>(p.size() - 1);
-  return p;
-}
-
 // Leaves: [a], [b], then one that begins with the opener of k and the directory 00 (entered
 // under k/00 at level 1: nothing is under k/00 there yet), then [z]. Level 1 cut so that its
 // second node begins with k's opener; that node's separator in the root is the data entry

@@ -32,16 +32,6 @@ const ChainChange kChanges[] = {
      Change::kDeleteEntryMakeDirectoryCompact},
 };
 
-fixture::Bytes KeyPath(const std::vector<std::string>& components) {
-  fixture::Bytes p{0};
-  for (const std::string& c : components) {
-    p.push_back(static_cast<uint8_t>(c.size()));
-    p.insert(p.end(), c.begin(), c.end());
-  }
-  p[0] = static_cast<uint8_t>(p.size() - 1);
-  return p;
-}
-
 class ZeroChainChangesTest : public EngineTest {};
 
 TEST_F(ZeroChainChangesTest, EveryNodeKeepsItsSeparator) {
