@@ -16,12 +16,12 @@ settings_version=$3
 IFS='|' read -r -a installed_files <<<"$4"
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../cmake/script_checks.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zuz-installer.XXXXXX")
 export WINEPREFIX="$work/prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wine=$(command -v wine64 || command -v wine)
-failures=0
 
 cleanup() {
   wineserver -k 2>/dev/null || true
@@ -30,16 +30,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
 absent() { [ ! -e "$1" ]; }
 
 # Runs a Windows program and waits until every process of the prefix has ended: the
@@ -55,10 +45,6 @@ run() {
 # key is absent.
 reg_values() {
   "$wine" reg query "$1" 2>/dev/null | tr -d '\r'
-}
-
-windows_path() {
-  printf 'Z:%s' "${1//\//\\}"
 }
 
 bash "$here/../cmake/xvfb.sh" own "$work/display"

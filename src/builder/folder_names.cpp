@@ -10,7 +10,6 @@
 #include "fslayer/compare_text.h"
 #include "solution/file_list.h"
 #include "solution/input_refusal.h"
-#include "solution/naming_rule.h"
 #include "solution/solution_extension.h"
 #include "solution/solution_state.h"
 
@@ -19,22 +18,10 @@ namespace {
 // The name database `index` gets in the folder, counted, Windows character set, as the
 // update phase names it (the build makes the extension "qb5" when it writes no runtime).
 void DatabaseName(int32_t index, uint8_t out[256]) {
-  Str255 name;
-  std::memcpy(name, LockEntries()[index].name, sizeof name);
-  UnlockEntries();
   uint8_t engine[256];
-  OutputFileName(name, index, true, engine);
+  EntryOutputName(index, engine);
   OSToWindowsChars(engine + 1, reinterpret_cast<char*>(out + 1), engine[0]);
   out[0] = engine[0];
-}
-
-void DatabasePath(int32_t index, char path[kPathBufferSize + 256]) {
-  const SolutionFileEntry& entry = LockEntries()[index];
-  const size_t directoryLength = strnlen(entry.directory, sizeof entry.directory);
-  std::memcpy(path, entry.directory, directoryLength);
-  OSToWindowsChars(entry.name + 1, path + directoryLength, entry.name[0]);
-  path[directoryLength + entry.name[0]] = 0;
-  UnlockEntries();
 }
 
 void SetText(InputRefusal* refusal, const uint8_t* name) {
@@ -89,7 +76,7 @@ bool CheckDatabases(void* owner, size_t folderLength, const RuntimeStampValues* 
     uint8_t name[256];
     DatabaseName(index, name);
     char path[kPathBufferSize + 256];
-    DatabasePath(index, path);
+    EntryFullPath(index, path);
     if (!FitsFolder(folderLength, name)) {
       RefuseLength(owner, path, name, folderLength);
       usable = false;

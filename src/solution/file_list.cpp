@@ -4,6 +4,7 @@
 
 #include "fslayer/char_tables.h"
 #include "solution/build_hand_off.h"
+#include "solution/naming_rule.h"
 #include "solution/solution_name.h"
 
 SolutionFileEntry* LockEntries() {
@@ -142,4 +143,20 @@ void SetPrimaryFile(int32_t index) {
   if (!s.nameEdited) {
     UpdateSolutionName();
   }
+}
+
+void EntryOutputName(int32_t index, uint8_t out[256]) {
+  Str255 name;
+  std::memcpy(name, LockEntries()[index].name, sizeof name);
+  UnlockEntries();
+  OutputFileName(name, index, true, out);
+}
+
+void EntryFullPath(int32_t index, char path[kPathBufferSize + 256]) {
+  const SolutionFileEntry& entry = LockEntries()[index];
+  const size_t directoryLength = strnlen(entry.directory, sizeof entry.directory);
+  std::memcpy(path, entry.directory, directoryLength);
+  OSToWindowsChars(entry.name + 1, path + directoryLength, entry.name[0]);
+  path[directoryLength + entry.name[0]] = 0;
+  UnlockEntries();
 }

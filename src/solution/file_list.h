@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "fslayer/file_specs.h"
 #include "fslayer/result_codes.h"
 #include "solution/solution_state.h"
 
@@ -33,6 +34,12 @@ SolutionFileEntry* LockEntries();
 void UnlockEntries();
 RenamedName* LockRenamedNames();
 void UnlockRenamedNames();
+
+// The name entry `index` gets in the solution folder, counted, engine character set, with the
+// engine's extension (as the update phase and the unattended start's checks name it).
+void EntryOutputName(int32_t index, uint8_t out[256]);
+// The entry's full path, its directory and name, Windows character set, zero-terminated.
+void EntryFullPath(int32_t index, char path[kPathBufferSize + 256]);
 
 // Resizes both blocks to exactly `count` entries (zero-filled growth) and sets the count.
 [[nodiscard]] OSErr ResizeFileList(int16_t count);

@@ -10,7 +10,6 @@
 #include "services/user_message.h"
 #include "solution/build_hand_off.h"
 #include "solution/file_list.h"
-#include "solution/naming_rule.h"
 #include "solution/solution_state.h"
 
 namespace {
@@ -43,22 +42,6 @@ bool CheckLocation(void* owner, const OptionsFindings& findings) {
   return true;
 }
 
-void OutputNameOf(int32_t index, uint8_t out[256]) {
-  Str255 name;
-  std::memcpy(name, LockEntries()[index].name, sizeof name);
-  UnlockEntries();
-  OutputFileName(name, index, true, out);
-}
-
-void EntryPath(int32_t index, char path[kPathBufferSize + 256]) {
-  const SolutionFileEntry& entry = LockEntries()[index];
-  const size_t directoryLength = strnlen(entry.directory, sizeof entry.directory);
-  std::memcpy(path, entry.directory, directoryLength);
-  OSToWindowsChars(entry.name + 1, path + directoryLength, entry.name[0]);
-  path[directoryLength + entry.name[0]] = 0;
-  UnlockEntries();
-}
-
 // Two files that get one name in the folder (the same file named twice, or two files of one
 // name) cannot both be built; the comparison ignores case, as the files page's does. Each
 // later file of such a pair is named.
@@ -67,10 +50,10 @@ bool CheckOutputNames(void* owner) {
   bool unique = true;
   for (int32_t j = 1; j < count; ++j) {
     uint8_t second[256];
-    OutputNameOf(j, second);
+    EntryOutputName(j, second);
     for (int32_t i = 0; i < j; ++i) {
       uint8_t first[256];
-      OutputNameOf(i, first);
+      EntryOutputName(i, first);
       if (OSEqualStrNoCase(first, second) != 1) {
         continue;
       }
@@ -82,7 +65,7 @@ bool CheckOutputNames(void* owner) {
       OSToWindowsChars(second + 1, refusal.text, second[0]);
       refusal.text[second[0]] = 0;
       char path[kPathBufferSize + 256];
-      EntryPath(j, path);
+      EntryFullPath(j, path);
       ShowInputRefusal(owner, path, refusal);
       unique = false;
       break;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "builder/cancel_check.h"
+#include "common/background_job_posix.h"
 
 namespace {
 
@@ -138,27 +139,17 @@ TEST(TerminalCancel, ABackgroundBuildLeavesTheTerminalAlone) {
       DisarmCancelCheck();
       _exit(cancelled ? kKeyCancelled : kAsExpected);
     }
-    setpgid(job, job);
     int status = 0;
-    for (int i = 0; i < 1000; ++i) {
-      const pid_t ended = waitpid(job, &status, WNOHANG | WUNTRACED);
-      if (ended == job && WIFSTOPPED(status)) {
-        kill(job, SIGKILL);
-        waitpid(job, nullptr, 0);
-        _exit(kStopped);
-      }
-      if (ended == job) {
-        termios after;
-        tcgetattr(STDIN_FILENO, &after);
-        _exit(!WIFEXITED(status)         ? kNoAnswer
-              : WEXITSTATUS(status) != 0 ? WEXITSTATUS(status)
-              : !SameMode(before, after) ? kModeChanged
-                                         : kAsExpected);
-      }
-      usleep(5000);
+    const BackgroundJobEnd end = AwaitBackgroundJob(job, 1000, &status);
+    if (end != BackgroundJobEnd::kEnded) {
+      _exit(end == BackgroundJobEnd::kStopped ? kStopped : kNoAnswer);
     }
-    kill(job, SIGKILL);
-    _exit(kNoAnswer);
+    termios after;
+    tcgetattr(STDIN_FILENO, &after);
+    _exit(!WIFEXITED(status)         ? kNoAnswer
+          : WEXITSTATUS(status) != 0 ? WEXITSTATUS(status)
+          : !SameMode(before, after) ? kModeChanged
+                                     : kAsExpected);
   }
   ASSERT_EQ(write(master, "\x1b", 1), 1);  // an Escape waiting for the foreground job
   const int answer = AnswerOf(session);

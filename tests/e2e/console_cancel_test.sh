@@ -8,6 +8,7 @@
 # The sample is big enough (about 7 MB a file) that the build still runs when the key comes;
 # the key is sent once standard error shows that the copy began.
 set -euo pipefail
+. "$(dirname "$0")/../../cmake/script_checks.sh"
 wine_run=$1
 prefix=$2
 cli=$3
@@ -15,9 +16,6 @@ vormtool=$4
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zuz-console-cancel.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-windows_path() {
-  printf 'Z:%s' "${1//\//\\}"
-}
 
 "$wine_run" "$prefix" "$vormtool" sample "$(windows_path "$work/data")" 30000 >/dev/null
 mkdir "$work/out"
@@ -29,17 +27,6 @@ cp "$cli" "$work/zuzararur-cli.exe"
 printf '%s\r\n' '@echo off' "$(windows_path "$work")\\zuzararur-cli.exe Sales.qb5 ..\\options.txt" \
   >"$work/build.bat"
 
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
 
 # Runs the command in a process group of its own and sends SIGINT to `target` (the program,
 # or the whole group) once the copy began; leaves the exit status in $status.

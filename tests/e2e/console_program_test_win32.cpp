@@ -54,6 +54,17 @@ HANDLE InheritableFile(const fs::path& path) {
                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// A start-up whose output and errors go to `out` and `err`; the input stays this process's.
+STARTUPINFOW StandardHandles(HANDLE out, HANDLE err) {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  return startup;
+}
+
 // One row: the arguments after the program's name (UTF-8; {dir} is the test's folder),
 // run in the sample's folder "data".
 struct ConsoleCase {
@@ -122,12 +133,7 @@ class ConsoleProgram : public BuildTest {
     const fs::path errFile = Dir() / "stderr.txt";
     HANDLE out = InheritableFile(outFile);
     HANDLE err = InheritableFile(errFile);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = out;
-    startup.hStdError = err;
+    STARTUPINFOW startup = StandardHandles(out, err);
     std::wstring commandLine = L"\"" + program_.wstring() + L"\" " + Wide(arguments);
     PROCESS_INFORMATION process = {};
     if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
@@ -237,12 +243,7 @@ TEST_F(ConsoleProgram, CtrlBreakCancelsTheBuildAndRemovesItsFolder) {
   const fs::path errFile = Dir() / "stderr.txt";
   HANDLE out = InheritableFile(Dir() / "stdout.txt");
   HANDLE err = InheritableFile(errFile);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = out;
-  startup.hStdError = err;
+  STARTUPINFOW startup = StandardHandles(out, err);
   std::wstring commandLine = L"\"" + program_.wstring() + L"\" ..\\options.txt";
   PROCESS_INFORMATION process = {};
   ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,

@@ -38,11 +38,6 @@ class CompactionWalksTest : public EngineTest {
     return LocalGet(id, Path({Key(k)}).data(), buffer, &length) && length == 50 &&
            buffer[0] == static_cast<uint8_t>(k);
   }
-  static int32_t Findings(EngineId id, std::string* text) {
-    return CheckDatabaseStructure(
-        id, [](void* c, const char* t) { *static_cast<std::string*>(c) += std::string(t) + "\n"; },
-        text, nullptr);
-  }
   // `count` keys put in a shuffled order, so that leaves and index nodes lie all over the
   // file; then every key for which `drop` holds is deleted.
   template <typename Drop>

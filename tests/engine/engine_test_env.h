@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "common/file_bytes.h"
 #include "common/scratch_folder.h"
 #include "common/test_database.h"
+#include "engine/structure_check.h"
 #include "engine/vorm.h"
 #include "fslayer/counted_string.h"
 #include "node_fixture.h"
@@ -81,6 +83,22 @@ class EngineTest : public ::testing::Test {
     return fixture::Bytes(bytes.begin(), bytes.end());
   }
 
+  // A put of `value` under the key path `path`, and a get of what lies there (false when
+  // nothing does).
+  static void PutRaw(EngineId id, const fixture::Bytes& path, const fixture::Bytes& value) {
+    const int32_t length = static_cast<int32_t>(value.size());
+    LocalPut(id, path.data(), value.data(), &length);
+  }
+  static bool Get(EngineId id, const fixture::Bytes& path, fixture::Bytes* value) {
+    uint8_t buffer[1100];
+    int32_t length = 0;
+    if (!LocalGet(id, path.data(), buffer, &length)) {
+      return false;
+    }
+    value->assign(buffer, buffer + length);
+    return true;
+  }
+
   // Creates a database through a new id and gives the id.
   EngineId Create(const std::string& name) {
     EngineId id = 0;
@@ -111,10 +129,52 @@ class EngineTest : public ::testing::Test {
   std::deque<OpenFileRecord> records_;
 };
 
+// The structural check's findings, one a line, in `text` (replaced) when it is given; the
+// number of findings.
+[[nodiscard]] inline int32_t Findings(EngineId id, std::string* text = nullptr) {
+  std::string all;
+  const int32_t count = CheckDatabaseStructure(
+      id, [](void* c, const char* t) { *static_cast<std::string*>(c) += std::string(t) + "\n"; },
+      &all, nullptr);
+  if (text != nullptr) {
+    *text = all;
+  }
+  return count;
+}
+
+// Puts `length` bytes as a big value under `keyPath`: in chunks even when they are few, the
+// size set to exactly their length.
+inline void BigPutInChunks(EngineId id, const uint8_t* keyPath, const void* bytes, size_t length) {
+  BigValueRequest request;
+  request.kind = kBigGlobalBlock;
+  request.id = id;
+  request.keyPath = keyPath;
+  request.forceChunks = 1;
+  request.trySingle = 1;
+  request.exactSize = 1;
+  request.length = static_cast<int32_t>(length);
+  request.memory = MemAlloc(static_cast<uint32_t>(length));
+  std::memcpy(MemLock(request.memory), bytes, length);
+  MemUnlock(request.memory);
+  LocalBigPut(&request);
+  MemFree(request.memory);
+}
+
 // Key paths from components: Path({{0x02}, {0x08}}) is 04 01 02 01 08.
 inline fixture::Bytes Path(std::initializer_list<fixture::Bytes> components) {
   fixture::Bytes p{0};
   for (const fixture::Bytes& c : components) {
+    p.push_back(static_cast<uint8_t>(c.size()));
+    p.insert(p.end(), c.begin(), c.end());
+  }
+  p[0] = static_cast<uint8_t>(p.size() - 1);
+  return p;
+}
+
+// The same from text components: KeyPath({"k", std::string(1, '\0')}) is 04 01 6B 01 00.
+inline fixture::Bytes KeyPath(const std::vector<std::string>& components) {
+  fixture::Bytes p{0};
+  for (const std::string& c : components) {
     p.push_back(static_cast<uint8_t>(c.size()));
     p.insert(p.end(), c.begin(), c.end());
   }

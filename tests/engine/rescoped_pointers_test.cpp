@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,16 +21,6 @@ using format_trees::Entries;
 using format_trees::SeparatorRule;
 
 const std::string Z(1, '\0');
-
-fixture::Bytes KeyPath(const std::vector<std::string>& components) {
-  fixture::Bytes p{0};
-  for (const std::string& c : components) {
-    p.push_back(static_cast<uint8_t>(c.size()));
-    p.insert(p.end(), c.begin(), c.end());
-  }
-  p[0] = static_cast<uint8_t>(p.size() - 1);
-  return p;
-}
 
 // Leaves: [a], [b], then one that begins with the opener of k and the directory 00 (entered
 // under k/00 at level 1: nothing is under k/00 there yet), then [z]. Level 1 cut so that its
@@ -71,17 +60,6 @@ const PointerCase kCases[] = {
     {"LocalGetPtr, a big value in the directory", Made::kGetPtr, Growth::kBigPut},
 };
 
-std::string Findings(EngineId id) {
-  std::string text;
-  (void)CheckDatabaseStructure(  // the findings themselves are the answer
-      id,
-      [](void* context, const char* finding) {
-        *static_cast<std::string*>(context) += std::string(finding) + "\n";
-      },
-      &text, nullptr);
-  return text;
-}
-
 class RescopedPointersTest : public EngineTest {};
 
 TEST_F(RescopedPointersTest, ScopeStaysInsideTheDirectoryWhenItSpreads) {
@@ -118,19 +96,7 @@ TEST_F(RescopedPointersTest, ScopeStaysInsideTheDirectoryWhenItSpreads) {
     if (c.growth == Growth::kBigPut) {
       const std::string bytes(3000, 'q');
       const fixture::Bytes at = KeyPath({"k", Z, "\x02"});
-      BigValueRequest request;
-      request.kind = kBigGlobalBlock;
-      request.id = owner;
-      request.keyPath = at.data();
-      request.forceChunks = 1;
-      request.trySingle = 1;
-      request.exactSize = 1;
-      request.length = static_cast<int32_t>(bytes.size());
-      request.memory = MemAlloc(static_cast<uint32_t>(bytes.size()));
-      std::memcpy(MemLock(request.memory), bytes.data(), bytes.size());
-      MemUnlock(request.memory);
-      LocalBigPut(&request);
-      MemFree(request.memory);
+      BigPutInChunks(owner, at.data(), bytes.data(), bytes.size());
       inside.push_back("\x02");
     } else {
       const std::string value(240, 'w');
@@ -145,7 +111,9 @@ TEST_F(RescopedPointersTest, ScopeStaysInsideTheDirectoryWhenItSpreads) {
       }
     }
     EXPECT_FALSE(LocalIsDamaged(owner));
-    EXPECT_EQ(Findings(owner), "");
+    std::string findings;
+    (void)Findings(owner, &findings);  // the text itself is the answer
+    EXPECT_EQ(findings, "");
     uint8_t value[1100];
     int32_t length = 0;
     for (const std::string& key : inside) {

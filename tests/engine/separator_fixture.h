@@ -3,7 +3,6 @@
 // level read from the bytes, apart from the check.
 #pragma once
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,44 +17,13 @@ using fixture::Bytes;
 class SeparatorTest : public EngineTest {
  protected:
   static BlockBuffer* Node(EngineId id, int32_t n) { return GetBlock(LocalGetFilePtr(id), n); }
-  static void PutRaw(EngineId id, const Bytes& path, const Bytes& value) {
-    const int32_t length = static_cast<int32_t>(value.size());
-    LocalPut(id, path.data(), value.data(), &length);
-  }
   static void BigPut(EngineId id, const Bytes& path, const Bytes& value) {
-    BigValueRequest request;
-    request.kind = kBigGlobalBlock;
-    request.id = id;
-    request.keyPath = path.data();
-    request.forceChunks = 1;
-    request.trySingle = 1;
-    request.exactSize = 1;
-    request.length = static_cast<int32_t>(value.size());
-    request.memory = MemAlloc(static_cast<uint32_t>(value.size()));
-    std::memcpy(MemLock(request.memory), value.data(), value.size());
-    MemUnlock(request.memory);
-    LocalBigPut(&request);
-    MemFree(request.memory);
+    BigPutInChunks(id, path.data(), value.data(), value.size());
   }
   // The leaf that holds the entry under `path` (0 when there is none).
   static int32_t LeafOf(EngineId id, const Bytes& path) {
     Bytes value;
     return Get(id, path, &value) ? static_cast<int32_t>(IdEntryOf(id)->currentBlock) : 0;
-  }
-  static bool Get(EngineId id, const Bytes& path, Bytes* value) {
-    uint8_t buffer[1100];
-    int32_t length = 0;
-    if (!LocalGet(id, path.data(), buffer, &length)) {
-      return false;
-    }
-    value->assign(buffer, buffer + length);
-    return true;
-  }
-  static int32_t Findings(EngineId id, std::string* text) {
-    text->clear();
-    return CheckDatabaseStructure(
-        id, [](void* c, const char* t) { *static_cast<std::string*>(c) += std::string(t) + "\n"; },
-        text, nullptr);
   }
 
   // An entry of an index level: its path (the keys of the directories around it, then its

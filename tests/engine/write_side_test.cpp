@@ -25,29 +25,6 @@ class WriteSideTest : public EngineTest {
     BlockBuffer* b = Node(id, 2);
     return Bytes(b->Data() + 16, b->Data() + b->used);
   }
-  static void PutRaw(EngineId id, const Bytes& path, const Bytes& value) {
-    const int32_t length = static_cast<int32_t>(value.size());
-    LocalPut(id, path.data(), value.data(), &length);
-  }
-  static bool Get(EngineId id, const Bytes& path, Bytes* value) {
-    uint8_t buffer[1100];
-    int32_t length = 0;
-    if (!LocalGet(id, path.data(), buffer, &length)) {
-      return false;
-    }
-    value->assign(buffer, buffer + length);
-    return true;
-  }
-  static int32_t Findings(EngineId id, std::string* text = nullptr) {
-    std::string all;
-    const int32_t n = CheckDatabaseStructure(
-        id, [](void* c, const char* t) { *static_cast<std::string*>(c) += std::string(t) + "\n"; },
-        &all, nullptr);
-    if (text != nullptr) {
-      *text = all;
-    }
-    return n;
-  }
   static Bytes Key(int i) {
     char text[24];
     std::snprintf(text, sizeof text, "key%017d", i);  // 20 bytes

@@ -32,27 +32,6 @@ const ChainChange kChanges[] = {
      Change::kDeleteEntryMakeDirectoryCompact},
 };
 
-fixture::Bytes KeyPath(const std::vector<std::string>& components) {
-  fixture::Bytes p{0};
-  for (const std::string& c : components) {
-    p.push_back(static_cast<uint8_t>(c.size()));
-    p.insert(p.end(), c.begin(), c.end());
-  }
-  p[0] = static_cast<uint8_t>(p.size() - 1);
-  return p;
-}
-
-std::string Findings(EngineId id, int32_t* count) {
-  std::string text;
-  *count = CheckDatabaseStructure(
-      id,
-      [](void* context, const char* finding) {
-        *static_cast<std::string*>(context) += std::string(finding) + "\n";
-      },
-      &text, nullptr);
-  return text;
-}
-
 class ZeroChainChangesTest : public EngineTest {};
 
 TEST_F(ZeroChainChangesTest, EveryNodeKeepsItsSeparator) {
@@ -82,12 +61,12 @@ TEST_F(ZeroChainChangesTest, EveryNodeKeepsItsSeparator) {
       LocalPutPtr(id, dPath.data(), pointer);
       LocalFreeId(pointer);
     }
-    int32_t count = 0;
-    std::string findings = Findings(id, &count);
+    std::string findings;
+    int32_t count = Findings(id, &findings);
     EXPECT_EQ(count, 0) << findings;
     if (c.change == Change::kDeleteEntryMakeDirectoryCompact) {
       EXPECT_EQ(LocalCompress(id), kNoErr);
-      findings = Findings(id, &count);
+      count = Findings(id, &findings);
       EXPECT_EQ(count, 0) << findings;
     }
     EXPECT_FALSE(LocalIsDamaged(id));

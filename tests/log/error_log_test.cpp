@@ -50,6 +50,17 @@ class ErrorLogFile : public AppTest {
     }
     return n;
   }
+  // Neither the program's folder (one that does not exist) nor the user's (its base below a
+  // plain file) can hold a log.
+  void LeaveNoWritableFolder() {
+    WriteData("plain", "not a folder");
+#ifdef _WIN32
+    _putenv_s("LOCALAPPDATA", DataPath("plain").c_str());
+#else
+    setenv("XDG_STATE_HOME", DataPath("plain").c_str(), 1);
+#endif
+    SetProgramFolderForTesting((Dir() / "no such folder").string().c_str());
+  }
 };
 
 TEST(LogStamp, IsFixedWidthWithLeadingZeros) {
@@ -145,13 +156,7 @@ TEST_F(ErrorLogFile, AProgramFolderThatRefusesTheLogMovesItToTheUsersFolder) {
 // Where the user's folder cannot be made either (its base below a plain file), no log is kept
 // and no notice shown, as before.
 TEST_F(ErrorLogFile, NoWritableFolderMeansNoLogAndNoNotice) {
-  WriteData("plain", "not a folder");
-#ifdef _WIN32
-  _putenv_s("LOCALAPPDATA", DataPath("plain").c_str());
-#else
-  setenv("XDG_STATE_HOME", DataPath("plain").c_str(), 1);
-#endif
-  SetProgramFolderForTesting((Dir() / "no such folder").string().c_str());
+  LeaveNoWritableFolder();
   ASSERT_TRUE(Start());
   EXPECT_EQ(ErrorLog().spec.name[0], 0) << "the tool keeps no log";
   EXPECT_EQ(Log("lost"), kNoErr);
@@ -213,13 +218,7 @@ TEST_F(ErrorLogFile, AUsualLogThatCannotBeKeptSaysWhy) {
   AppTest::Stop();
   (void)OSClose(holder);  // the test's handle; the log is what is tested
 
-  WriteData("plain", "not a folder");
-#ifdef _WIN32
-  _putenv_s("LOCALAPPDATA", DataPath("plain").c_str());
-#else
-  setenv("XDG_STATE_HOME", DataPath("plain").c_str(), 1);
-#endif
-  SetProgramFolderForTesting((Dir() / "no such folder").string().c_str());
+  LeaveNoWritableFolder();
   ASSERT_TRUE(Start());
   EXPECT_NE(std::string(ErrorLog().problem).find("can be written"), std::string::npos)
       << ErrorLog().problem;

@@ -7,6 +7,7 @@
 # Without a native build (NATIVE_BUILD_DIR/bin/zuzararur and vormtool) the test is skipped
 # (exit 77) and says so.
 set -euo pipefail
+. "$(dirname "$0")/../../cmake/script_checks.sh"
 native_bin=$1/bin
 wine_run=$2
 prefix=$3
@@ -21,9 +22,6 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zuz-same-solution.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-windows_path() {
-  printf 'Z:%s' "${1//\//\\}"
-}
 
 "$native_bin/vormtool" sample "$work/data" >/dev/null
 # options DATA_FOLDER LOCATION: every phase runs, the runtime's with a binding key and an
@@ -59,17 +57,6 @@ windows_status=0
 (cd "$work/windows" && "$wine_run" "$prefix" tool/zuzararur-cli.exe \
   "$(windows_path "$work/windows/options.txt")" >stdout.txt 2>stderr.txt) || windows_status=$?
 
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
 native_folder="$work/native/out/Sales Solution Folder"
 windows_folder="$work/windows/out/Sales Solution Folder"
 check "the native build succeeds (exit status $native_status)" test "$native_status" = 0

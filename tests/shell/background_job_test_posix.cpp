@@ -9,11 +9,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 
 #include "common/app_test_env.h"
+#include "common/background_job_posix.h"
 
 namespace {
 
@@ -53,27 +53,17 @@ TEST_F(BackgroundJob, ABuildInTheBackgroundIsNotStoppedByTheTerminal) {
             static_cast<char*>(nullptr));
       _exit(127);
     }
-    setpgid(job, job);
-    for (int i = 0; i < 4000; ++i) {
-      int status = 0;
-      const pid_t ended = waitpid(job, &status, WNOHANG | WUNTRACED);
-      if (ended == job && WIFSTOPPED(status)) {
-        kill(job, SIGKILL);
-        waitpid(job, nullptr, 0);
-        _exit(kStopped);
-      }
-      if (ended == job) {
-        termios after;
-        tcgetattr(STDIN_FILENO, &after);
-        if (after.c_lflag != before.c_lflag) {
-          _exit(kModeChanged);
-        }
-        _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kBuilt : kFailed);
-      }
-      usleep(5000);
+    int status = 0;
+    const BackgroundJobEnd end = AwaitBackgroundJob(job, 4000, &status);
+    if (end != BackgroundJobEnd::kEnded) {
+      _exit(end == BackgroundJobEnd::kStopped ? kStopped : kNoEnd);
     }
-    kill(job, SIGKILL);
-    _exit(kNoEnd);
+    termios after;
+    tcgetattr(STDIN_FILENO, &after);
+    if (after.c_lflag != before.c_lflag) {
+      _exit(kModeChanged);
+    }
+    _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kBuilt : kFailed);
   }
   int status = 0;
   waitpid(session, &status, 0);

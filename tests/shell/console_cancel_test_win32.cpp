@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "builder/build_driver.h"
@@ -16,6 +18,30 @@
 #include "shell/console_cancel.h"
 
 namespace {
+
+// Delivers an ending of the session on a thread of its own, as the system does: the build is
+// told to cancel at its next check, and the delivery does not come back before the run has
+// ended (`wouldEnd` says what would end too early if it did).
+void ExpectCancelThatWaitsForTheRun(const std::function<void()>& deliver, const std::string& what,
+                                    const char* wouldEnd) {
+  std::atomic<bool> returned{false};
+  std::thread system([&] {
+    deliver();
+    returned = true;
+  });
+  bool seen = false;
+  for (int i = 0; i < 500 && !seen; ++i) {
+    seen = CancelRequested();
+    if (!seen) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  EXPECT_TRUE(seen) << what;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(returned) << what << ": " << wouldEnd << " would end before the folder is removed";
+  NoteConsoleRunEnded();
+  system.join();
+}
 
 TEST(ConsoleCancel, CtrlCAndCtrlBreakAreOneCancelEach) {
   ArmConsoleCancel();
@@ -37,24 +63,9 @@ TEST(ConsoleCancel, CtrlCAndCtrlBreakAreOneCancelEach) {
 TEST(ConsoleCancel, AnEndingEventCancelsAndWaitsForTheRunToEnd) {
   for (DWORD event : {CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT}) {
     ArmConsoleCancel();
-    std::atomic<bool> returned{false};
     bool handled = false;
-    std::thread system([&] {
-      handled = RecordConsoleControl(event, 20000);
-      returned = true;
-    });
-    bool seen = false;
-    for (int i = 0; i < 500 && !seen; ++i) {
-      seen = CancelRequested();
-      if (!seen) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-    }
-    EXPECT_TRUE(seen) << event;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(returned) << event << ": the process would end before the folder is removed";
-    NoteConsoleRunEnded();
-    system.join();
+    ExpectCancelThatWaitsForTheRun([&] { handled = RecordConsoleControl(event, 20000); },
+                                   std::to_string(event), "the process");
     EXPECT_TRUE(handled) << event;
     EXPECT_TRUE(ConsoleCancelPressed()) << event;
   }
@@ -92,23 +103,8 @@ TEST(ConsoleCancel, TheEndOfTheSessionReachesTheHiddenWindow) {
   EXPECT_FALSE(CancelRequested()) << "asking is no cancel yet";
   for (LPARAM kind : {LPARAM{ENDSESSION_LOGOFF}, LPARAM{0}}) {
     ArmConsoleCancel();
-    std::atomic<bool> returned{false};
-    std::thread system([&] {
-      SendMessageA(window, WM_ENDSESSION, TRUE, kind);
-      returned = true;
-    });
-    bool seen = false;
-    for (int i = 0; i < 500 && !seen; ++i) {
-      seen = CancelRequested();
-      if (!seen) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-    }
-    EXPECT_TRUE(seen) << kind;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(returned) << kind << ": the session would end before the folder is removed";
-    NoteConsoleRunEnded();
-    system.join();
+    ExpectCancelThatWaitsForTheRun([&] { SendMessageA(window, WM_ENDSESSION, TRUE, kind); },
+                                   std::to_string(kind), "the session");
   }
   SetCancelSource(nullptr);
 }

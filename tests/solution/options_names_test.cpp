@@ -4,18 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "common/app_test_env.h"
 #include "log/error_log.h"
+#include "options_file_fixture.h"
 #include "services/warnings.h"
 #include "solution/file_list.h"
 #include "solution/options_file.h"
 #include "solution/solution_state.h"
 
 namespace {
-
-void Collect(void* context, const char* text) {
-  static_cast<std::vector<std::string>*>(context)->push_back(text);
-}
 
 // A text with the NUL characters of its literal.
 template <size_t N>
@@ -27,17 +23,8 @@ std::string Text(const uint8_t* counted) {
   return std::string(reinterpret_cast<const char*>(counted + 1), counted[0]);
 }
 
-class OptionsNames : public AppTest {
+class OptionsNames : public OptionsFileTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    SetWarningSink(Collect, &warnings_);
-  }
-  void TearDown() override {
-    SetWarningSink(nullptr, nullptr);
-    SetWarningsRefuseStart(false);
-    AppTest::TearDown();
-  }
   // Reads `text` into the description as it is (the files already in the list stay).
   void Read(const std::string& text) {
     warnings_.clear();
@@ -50,9 +37,6 @@ class OptionsNames : public AppTest {
     return name;
   }
   std::string LogText() const { return ReadWholeFile(Dir() / "tool" / "Error Log.txt"); }
-
-  std::vector<std::string> warnings_;
-  std::string path_;
 };
 
 TEST_F(OptionsNames, NamesBecomeNamesAListingShowsAndWindowsKeeps) {

@@ -6,32 +6,15 @@
 #include <vector>
 
 #include "builder/build_driver.h"
-#include "common/app_test_env.h"
+#include "options_file_fixture.h"
 #include "services/warnings.h"
 #include "solution/file_list.h"
 #include "solution/options_file.h"
 #include "solution/options_warnings.h"
 #include "solution/solution_state.h"
 
-namespace {
-
-void Collect(void* context, const char* text) {
-  static_cast<std::vector<std::string>*>(context)->push_back(text);
-}
-
-}  // namespace
-
-class OptionsWarnings : public AppTest {
+class OptionsWarnings : public OptionsFileTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    SetWarningSink(Collect, &warnings_);
-  }
-  void TearDown() override {
-    SetWarningSink(nullptr, nullptr);
-    SetWarningsRefuseStart(false);
-    AppTest::TearDown();
-  }
   std::vector<std::string> Read(const std::string& text) {
     warnings_.clear();
     SetSolutionDefaults();
@@ -40,9 +23,6 @@ class OptionsWarnings : public AppTest {
     ReadOptionsFile(nullptr, path_.c_str());
     return warnings_;
   }
-
-  std::vector<std::string> warnings_;
-  std::string path_;
 };
 
 TEST_F(OptionsWarnings, EachDoubtfulLineIsNamedWithItsFileLineAndWhatItWasReadAs) {
