@@ -10,6 +10,9 @@
 // keep near those chains; --trees-from N starts the seeds at N, and --keep-going runs every
 // seed even after a failure (the summary counts the failures). --above-first-is-note leaves a
 // separator above its node's first entry out of the findings (see model_harness.h).
+// --shape CHAINS,DEEPEST,TOPDIRS,ENTRIES sets the key space of the trees (implies --trees);
+// without it they have 8 chains of at most 8 directories 00, 8 top directories and 14 entries
+// per directory. A shape that is not four positive numbers is refused.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +29,10 @@ int main(int argc, char** argv) {
   bool keepGoing = false;
   bool aboveFirstIsNote = false;
   uint32_t firstSeed = 1;
+  format_trees::ChainTreeShape shape;
+  shape.topDirectories = 8;
+  shape.chains = 8;
+  shape.entriesPerDirectory = 14;
   while (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) {
     if (std::strcmp(argv[1], "--trees") == 0) {
       trees = true;
@@ -36,6 +43,17 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[1], "--trees-from") == 0 && argc > 2) {
       trees = true;
       firstSeed = static_cast<uint32_t>(std::atoi(argv[2]));
+      --argc;
+      ++argv;
+    } else if (std::strcmp(argv[1], "--shape") == 0 && argc > 2) {
+      trees = true;
+      if (std::sscanf(argv[2], "%d,%d,%d,%d", &shape.chains, &shape.deepestChain,
+                      &shape.topDirectories, &shape.entriesPerDirectory) != 4 ||
+          shape.chains < 1 || shape.deepestChain < 1 || shape.topDirectories < 1 ||
+          shape.entriesPerDirectory < 1) {
+        std::fprintf(stderr, "engine_long: --shape wants CHAINS,DEEPEST,TOPDIRS,ENTRIES\n");
+        return 2;
+      }
       --argc;
       ++argv;
     } else {
@@ -61,11 +79,7 @@ int main(int argc, char** argv) {
     config.separatorAboveFirstEntryIsNote = aboveFirstIsNote;
     format_trees::ChainTree tree;
     if (trees) {
-      format_trees::ChainTreeShape shape;
       shape.seed = seed;
-      shape.topDirectories = 8;
-      shape.chains = 8;
-      shape.entriesPerDirectory = 14;
       tree = format_trees::MakeChainTree(shape);
       config.seed = seed;
       config.startTree = &tree;
@@ -88,8 +102,11 @@ int main(int argc, char** argv) {
                 result.ok ? "" : " FAILED");
     if (trees) {
       const format_trees::WriterStats& w = result.startStats;
-      std::printf("  start: %d blocks, root level %d, further rule %d, closer-first nodes %d\n",
-                  w.blocks, w.levels, w.zeroChainsEntered, w.closerFirstNodes);
+      std::printf(
+          "  shape %d,%d,%d,%d start: %d blocks, root level %d, further rule %d, closer-first "
+          "nodes %d\n",
+          shape.chains, shape.deepestChain, shape.topDirectories, shape.entriesPerDirectory,
+          w.blocks, w.levels, w.zeroChainsEntered, w.closerFirstNodes);
     }
     std::fflush(stdout);
     total += result.operationsDone;
