@@ -159,33 +159,68 @@ void WriteEntryBytes(Cursor* cursor, const EntryValue& value, int32_t valuePart)
 
 }  // namespace
 
+namespace {
+
+// The value's length as the entry stores it.
+int32_t StoredValueLength(const EntryValue& value, bool isLong) {
+  return isLong ? value.rawLength : value.bytes[0];
+}
+
+// A data entry of a one-byte key not above 0x3F with a value keeps the key in its tag.
+bool KeyInTag(const uint8_t* component, int32_t n) {
+  return n > 0 && component[0] == 1 && component[1] <= 0x3F;
+}
+
+// What follows the header: the closer after an opener, else the value with its length bytes
+// (two after a long-value mark for more than 255 bytes).
+int32_t ValuePartLength(bool opener, int32_t n, bool isLong) {
+  if (opener) {
+    return 1;
+  }
+  if (n == 0) {
+    return 0;
+  }
+  return (isLong && n > 255) ? n + 3 : n + 1;
+}
+
+}  // namespace
+
 bool BuildEntry(Cursor* cursor, const ComponentReader* reader, const EntryValue& value) {
   cursor->start = cursor->end;
   const uint8_t* component = reader->component;
   const int32_t length = component[0];
   std::memcpy(cursor->key + 2, component + 1, static_cast<size_t>(length));
   cursor->key[0] = static_cast<uint8_t>(length + 1);
-  int32_t valuePart = 0;
+  const int32_t n = reader->more ? 0 : StoredValueLength(value, cursor->isLong != 0);
   if (reader->more) {
     cursor->kind = kKindOpener;
     cursor->key[1] = static_cast<uint8_t>(kOpenerBase + length);
-    valuePart = 1;  // the closer that follows the opener
   } else {
     cursor->kind = kKindData;
-    const int32_t n = cursor->isLong ? value.rawLength : value.bytes[0];
     if (n == 0) {
       cursor->key[1] = static_cast<uint8_t>(kEmptyValueBase + length);
+    } else if (KeyInTag(component, n)) {
+      cursor->key[0] = 1;
+      cursor->key[1] = static_cast<uint8_t>(0x40 + component[1]);
     } else {
-      if (length == 1 && component[1] <= 0x3F) {
-        cursor->key[0] = 1;
-        cursor->key[1] = static_cast<uint8_t>(0x40 + component[1]);
-      } else {
-        cursor->key[1] = static_cast<uint8_t>(length);
-      }
-      valuePart = (cursor->isLong && n > 255) ? n + 3 : n + 1;
+      cursor->key[1] = static_cast<uint8_t>(length);
     }
   }
-  return InsertEntry(cursor, value, valuePart);
+  return InsertEntry(cursor, value, ValuePartLength(reader->more != 0, n, cursor->isLong != 0));
+}
+
+bool EntryFitsAt(const Cursor* cursor, const ComponentReader* reader, const EntryValue& value,
+                 bool isLong, bool* fits) {
+  const uint8_t* component = reader->component;
+  const bool opener = reader->more != 0;
+  const int32_t n = opener ? 0 : StoredValueLength(value, isLong);
+  const int32_t header = KeyInTag(component, n) ? 1 : component[0] + 1;
+  int32_t prefix = 0;
+  if (!PrefixLengthAt(cursor, &prefix)) {
+    return false;
+  }
+  *fits = prefix + header + ValuePartLength(opener, n, isLong) <= kBlockDataSize;
+  return true;
 }
 
 bool InsertEntry(Cursor* cursor, const EntryValue& value, int32_t valuePart) {

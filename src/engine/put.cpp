@@ -76,6 +76,21 @@ bool RunsThroughData(IdEntry* entry, const uint8_t* keyPath, const uint8_t* path
   return false;
 }
 
+// Whether the entry that replaces the one the cursor stands on can be stored at all: one that
+// cannot fit into a node with the directories it lies in would be refused only after the old
+// entry was deleted, and the old value would be lost. False also on damage (marked).
+bool ReplacementFits(OpenFileRecord* file, const Cursor& found, const ComponentReader& reader,
+                     const EntryValue& value, bool raw) {
+  Cursor probe = found;
+  probe.node = WritableNode(file, found.block);
+  bool fits = false;
+  if (probe.node == nullptr || !EntryFitsAt(&probe, &reader, value, raw, &fits)) {
+    MarkDamaged(file);
+    return false;
+  }
+  return fits;
+}
+
 // The insertion of the reader's component and every following one at the cursor.
 bool InsertComponents(Cursor* cursor, uint8_t* path, ComponentReader* reader,
                       const EntryValue& value, bool raw) {
@@ -136,6 +151,9 @@ bool Put(EngineId id, const uint8_t* keyPath, const void* value, const int32_t* 
     RememberPutLeaf(&c);
     MarkActivity();
     return true;
+  }
+  if (found == 1 && !ReplacementFits(file, c, reader, entryValue, raw)) {
+    return false;  // refused before the old entry goes, so the old value stays
   }
   if (found == 1) {
     std::memcpy(path, keyPath, static_cast<size_t>(keyPath[0]) + 1);

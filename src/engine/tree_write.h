@@ -33,6 +33,11 @@ struct EntryValue {
 // Prepares the entry for the reader's component at the cursor's end and inserts it.
 [[nodiscard]] bool BuildEntry(Cursor* cursor, const ComponentReader* reader,
                               const EntryValue& value);
+// Whether the entry BuildEntry would make for the reader's component fits into a node of its
+// own at the cursor's start, with the context prefix a node carries there (InsertEntry refuses
+// one that does not, before anything changes). False on damage.
+[[nodiscard]] bool EntryFitsAt(const Cursor* cursor, const ComponentReader* reader,
+                               const EntryValue& value, bool isLong, bool* fits);
 // Inserts the built entry at cursor->start, splitting as needed; afterwards cursor->end is
 // just after the entry (on the closer for an opener, so that the next component goes in).
 [[nodiscard]] bool InsertEntry(Cursor* cursor, const EntryValue& value, int32_t valuePartLength);
