@@ -177,6 +177,16 @@ int32_t LoadCountedString(uint8_t* out, int32_t number) {
   return length;
 }
 
+OSErr WriteLogStringWithName(int32_t number, const uint8_t* name) {
+  uint8_t text[256];
+  LoadCountedString(text, number);
+  const int32_t room = 255 - text[0];
+  const int32_t take = name[0] < room ? name[0] : room;
+  std::memcpy(text + 1 + text[0], name + 1, static_cast<size_t>(take));
+  text[0] = static_cast<uint8_t>(text[0] + take);
+  return WriteLogEntry(&ErrorLog().spec, &ErrorLog().reference, text + 1, text[0]);
+}
+
 void SetErrorLogPath(const char* path) {
   char* kept = ExplicitPath();
   kept[0] = 0;

@@ -77,6 +77,9 @@ void PrepareErrorLog(FileSpec* spec);
                                   int32_t count);
 // An entry with the text of string `number` (at most 259 characters).
 [[nodiscard]] OSErr WriteLogString(const FileSpec* spec, const OSHandle* reference, int32_t number);
+// An entry on the process's own log: the text of string `number` followed by the counted
+// `name`, which is cut to keep the entry within 255 characters.
+[[nodiscard]] OSErr WriteLogStringWithName(int32_t number, const uint8_t* name);
 // Writes the stop line (string 43), closes the log and, unless `autoBuild`, shows the notice
 // when entries were written. Once the log is closed, later stops and writes do nothing.
 [[nodiscard]] OSErr StopErrorLog(bool autoBuild, FileSpec* spec, OSHandle* reference);

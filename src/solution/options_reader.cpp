@@ -174,15 +174,8 @@ void PrimaryFileName(uint8_t name[256]) {
 }
 
 void LogWithName(int32_t number, const uint8_t* name) {
-  Str255 text;
-  LoadCountedString(text, number);
-  // An entry's text is at most 255 characters: the name is cut to fit.
-  const int32_t room = 255 - text[0];
-  const int32_t take = name[0] < room ? name[0] : room;
-  std::memcpy(text + 1 + text[0], name + 1, static_cast<size_t>(take));
-  text[0] = static_cast<uint8_t>(text[0] + take);
-  (void)WriteLogEntry(&ErrorLog().spec, &ErrorLog().reference, text + 1,
-                      text[0]);  // an entry not written is counted and said by the log
+  // An entry not written is counted and said by the log.
+  (void)WriteLogStringWithName(number, name);
 }
 
 // A script that is not found leaves the custom script empty, as before, but not unsaid: the

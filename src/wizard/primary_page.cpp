@@ -58,15 +58,8 @@ void ReadScriptId(int32_t slot, uint8_t* id) {
 }
 
 void LogPrimaryNotOpened(const uint8_t* name) {
-  Str255 message;
-  LoadCountedString(message, IDS_LOG_PRIMARY_NOT_OPENED);
-  // An entry's text is at most 255 characters: the name is cut to fit.
-  const int32_t room = 255 - message[0];
-  const int32_t take = name[0] < room ? name[0] : room;
-  std::memcpy(message + 1 + message[0], name + 1, static_cast<size_t>(take));
-  message[0] = static_cast<uint8_t>(message[0] + take);
-  (void)WriteLogEntry(&ErrorLog().spec, &ErrorLog().reference, message + 1,
-                      message[0]);  // an entry not written is counted and said at the end
+  // An entry not written is counted and said at the end.
+  (void)WriteLogStringWithName(IDS_LOG_PRIMARY_NOT_OPENED, name);
 }
 
 // Walks the script list; gives the number of scripts listed.
