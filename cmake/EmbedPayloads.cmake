@@ -40,7 +40,7 @@ function(zuz_payload_source)
 #include <cstddef>
 #include <cstdint>
 
-#include \"builder/payload_source.h\"
+#include \"builder/runtime/payload_source.h\"
 
 __asm__(
     \".section .rodata\\n\"

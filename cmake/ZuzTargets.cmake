@@ -23,13 +23,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 function(zuz_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   zuz_check_layer(${name} ${ARG_DEPS})
-  if(NOT ARG_SOURCES)
-    # A subsystem whose first source has not landed yet: an empty interface library.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
-    return()
-  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -77,21 +70,41 @@ function(zuz_gtest name)
   endif()
 endfunction()
 
-# zuz_sources(OUT [DIR dir]): the .cpp files of a folder (not its subfolders) for this
-# platform: files ending in _win32.cpp only in the Windows build, _posix.cpp only natively.
-# Subsystems list their sources this way so that adding a file needs no CMake edit.
+# zuz_sources(OUT [DIR dir] [RECURSE]): the .cpp files of a folder for this platform: files
+# ending in _win32.cpp only in the Windows build, _posix.cpp only natively. RECURSE takes the
+# folders below it too (a library whose concerns have folders of their own). Subsystems list
+# their sources this way so that adding a file needs no CMake edit.
+#
+# The list is ordered by file name, whatever sub-folder a file is in, with the path only to
+# part two files of one name: the runtime payloads link the engine's objects in this order,
+# so their bytes do not depend on how the engine's folder is divided.
 function(zuz_sources out)
-  cmake_parse_arguments(ARG "" "DIR" "" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "DIR" "" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  file(GLOB files CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  else()
+    file(GLOB files CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  endif()
   if(WIN32)
     list(FILTER files EXCLUDE REGEX "_posix\\.cpp$")
   else()
     list(FILTER files EXCLUDE REGEX "_win32\\.cpp$")
   endif()
-  set(${out} ${files} PARENT_SCOPE)
+  set(keyed "")
+  foreach(file IN LISTS files)
+    get_filename_component(name ${file} NAME)
+    list(APPEND keyed "${name}|${file}")
+  endforeach()
+  list(SORT keyed)
+  set(ordered "")
+  foreach(entry IN LISTS keyed)
+    string(REGEX REPLACE "^[^|]*\\|" "" file "${entry}")
+    list(APPEND ordered ${file})
+  endforeach()
+  set(${out} ${ordered} PARENT_SCOPE)
 endfunction()
 
 # zuz_targets_below(OUT DIR): every target defined in DIR and the folders below it, for

@@ -29,9 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "builder/build_clock.h"
-#include "builder/build_driver.h"
-#include "builder/build_state.h"
+#include "builder/driver/build_clock.h"
+#include "builder/driver/build_driver.h"
+#include "builder/driver/build_state.h"
 #include "engine/vorm.h"
 #include "sample/generated_solution.h"
 #include "services/program_folder.h"

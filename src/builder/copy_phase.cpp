@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "builder/build_driver.h"
-#include "builder/build_progress.h"
-#include "builder/build_state.h"
-#include "builder/build_subject.h"
+#include "builder/driver/build_driver.h"
+#include "builder/progress/build_progress.h"
+#include "builder/driver/build_state.h"
+#include "builder/driver/build_subject.h"
 #include "engine/vorm.h"
 #include "fslayer/file_ops.h"
 #include "solution/file_list.h"

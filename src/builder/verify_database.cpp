@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builder/big_value_io.h"
-#include "builder/build_log.h"
+#include "builder/update/big_value_io.h"
+#include "builder/driver/build_log.h"
 #include "builder/copy_phase.h"
-#include "builder/key_paths.h"
-#include "builder/update_phase.h"
+#include "builder/update/key_paths.h"
+#include "builder/update/update_phase.h"
 #include "builder/verify_phase.h"
 #include "engine/structure_check.h"
 #include "engine/vorm.h"

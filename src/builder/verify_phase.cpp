@@ -1,6 +1,6 @@
 #include "builder/verify_phase.h"
 
-#include "builder/build_subject.h"
+#include "builder/driver/build_subject.h"
 #include "solution/solution_state.h"
 
 OSErr VerifySolutionFiles(const RuntimeStampValues* runtimeValues) {

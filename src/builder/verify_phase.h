@@ -13,7 +13,7 @@
 // and ends the phase with its code (result_codes.h).
 #pragma once
 
-#include "builder/runtime_stamp.h"
+#include "builder/runtime/runtime_stamp.h"
 #include "fslayer/result_codes.h"
 
 // 0, or the code of the first finding. `runtimeValues` is null when no runtime was written.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/block_cache.h"
+#include "engine/cache/block_cache.h"
 
 // Our own notice: 37 characters, a blank at each end, no terminator in the file.
 const char kHeaderNotice[kNoticeLength + 1] = " Database file written by Zuzararur. ";

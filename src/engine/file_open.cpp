@@ -1,12 +1,12 @@
 // Opening, creating and closing databases, and the open-and-check routine behind them.
 #include <cstring>
 
-#include "engine/block_cache.h"
+#include "engine/cache/block_cache.h"
 #include "engine/database_header.h"
 #include "engine/engine_failure.h"
 #include "engine/engine_memory.h"
 #include "engine/id_table.h"
-#include "engine/node_format.h"
+#include "engine/read/node_format.h"
 #include "engine/open_and_check.h"
 
 namespace {

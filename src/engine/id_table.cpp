@@ -2,7 +2,7 @@
 // chained through the same field from their file's `firstId`, owner included.
 #include "engine/id_table.h"
 
-#include "engine/block_cache.h"
+#include "engine/cache/block_cache.h"
 #include "engine/engine_failure.h"
 #include "engine/engine_memory.h"
 

@@ -3,7 +3,7 @@
 // of the current layout.
 #include <cstring>
 
-#include "engine/block_cache.h"
+#include "engine/cache/block_cache.h"
 #include "engine/id_table.h"
 #include "engine/open_and_check.h"
 

@@ -1,6 +1,6 @@
 #include "shell/engine_hooks.h"
 
-#include "builder/build_driver.h"
+#include "builder/driver/build_driver.h"
 #include "engine/vorm.h"
 
 namespace {

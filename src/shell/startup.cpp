@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "builder/build_driver.h"
+#include "builder/driver/build_driver.h"
 #include "engine/vorm.h"
 #include "fslayer/file_ops.h"
 #include "log/error_log.h"

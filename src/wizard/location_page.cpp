@@ -2,7 +2,7 @@
 // and runs the build; a failed build brings the wizard back on this page.
 #include <cstring>
 
-#include "builder/build_driver.h"
+#include "builder/driver/build_driver.h"
 #include "fslayer/paths.h"
 #include "resources/resource.h"
 #include "resources/strings.h"

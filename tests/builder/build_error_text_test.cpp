@@ -13,9 +13,9 @@
 #include <string>
 
 #include "build_steps_env.h"
-#include "builder/build_driver.h"
-#include "builder/build_error.h"
-#include "builder/build_subject.h"
+#include "builder/driver/build_driver.h"
+#include "builder/driver/build_error.h"
+#include "builder/driver/build_subject.h"
 #include "fslayer/system_failure.h"
 #include "services/user_message.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/build_state.h"
+#include "builder/driver/build_state.h"
 #include "common/file_bytes.h"
 #include "common/key_path.h"
 #include "common/scratch_folder.h"

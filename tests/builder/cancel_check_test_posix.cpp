@@ -13,7 +13,7 @@
 #include <csignal>
 #include <string>
 
-#include "builder/cancel_check.h"
+#include "builder/progress/cancel_check.h"
 #include "common/background_job_posix.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "builder/cancel_check.h"
+#include "builder/progress/cancel_check.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The design lock on databases made for the purpose: what it deletes and keeps, the flag,
 // the access records and their check sum, computed here by hand from the stored bytes.
-#include "builder/design_lock.h"
+#include "builder/update/design_lock.h"
 
 #include "build_steps_env.h"
-#include "builder/build_observer.h"
+#include "builder/driver/build_observer.h"
 #include "engine/node_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "builder/build_clock.h"
-#include "builder/build_progress.h"
+#include "builder/driver/build_clock.h"
+#include "builder/progress/build_progress.h"
 #include "fslayer/tick_count.h"
 
 namespace {

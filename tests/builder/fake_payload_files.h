@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/runtime_writer.h"
+#include "builder/runtime/runtime_writer.h"
 
 struct FakePayloadWorld {
   std::map<std::string, std::vector<uint8_t>> files;  // by name, engine character set

@@ -1,12 +1,12 @@
 // The file-reference rewrite on references made for the purpose: the path rewrite, the log
 // lines of damaged libraries and references, and the reference index kept in step.
-#include "builder/file_references.h"
+#include "builder/update/file_references.h"
 
 #include <map>
 
 #include "build_steps_env.h"
-#include "builder/big_value_io.h"
-#include "builder/reference_index.h"
+#include "builder/update/big_value_io.h"
+#include "builder/update/reference_index.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "builder/marker_search.h"
+#include "builder/runtime/marker_search.h"
 
 #include <gtest/gtest.h>
 

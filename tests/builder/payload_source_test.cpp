@@ -1,11 +1,11 @@
-#include "builder/payload_source.h"
+#include "builder/runtime/payload_source.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "builder/payload_table.h"
-#include "builder/runtime_stamp.h"
+#include "builder/runtime/payload_table.h"
+#include "builder/runtime/runtime_stamp.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "build_steps_env.h"
-#include "builder/file_references.h"
-#include "builder/rewrite_passes.h"
+#include "builder/update/file_references.h"
+#include "builder/update/rewrite_passes.h"
 #include "fslayer/compare_text.h"
 #include "solution/naming_rule.h"
 

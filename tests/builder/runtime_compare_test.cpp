@@ -1,5 +1,5 @@
 // The runtime verification's comparing write against the file it reads back.
-#include "builder/runtime_compare.h"
+#include "builder/runtime/runtime_compare.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/runtime_writer.h"
+#include "builder/runtime/runtime_writer.h"
 #include "runtime_test_folder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "builder/runtime_stamp_gather.h"
+#include "builder/runtime/runtime_stamp_gather.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "builder/runtime_stamp.h"
+#include "builder/runtime/runtime_stamp.h"
 #include "common/file_bytes.h"
 #include "common/scratch_folder.h"
 #include "fslayer/file_specs.h"

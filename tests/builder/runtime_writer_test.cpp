@@ -1,4 +1,4 @@
-#include "builder/runtime_writer.h"
+#include "builder/runtime/runtime_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "builder/runtime_writer.h"
+#include "builder/runtime/runtime_writer.h"
 #include "engine/vorm.h"
 #include "runtime_test_folder.h"
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "builder/build_clock.h"
-#include "builder/build_driver.h"
-#include "builder/build_state.h"
-#include "builder/cancel_check.h"
+#include "builder/driver/build_clock.h"
+#include "builder/driver/build_driver.h"
+#include "builder/driver/build_state.h"
+#include "builder/progress/cancel_check.h"
 #include "common/file_bytes.h"
 #include "common/program_test.h"
 #include "common/test_database.h"

@@ -13,8 +13,8 @@
 #include <functional>
 
 #include "build_test_env.h"
-#include "builder/build_state.h"
-#include "builder/cancel_check.h"
+#include "builder/driver/build_state.h"
+#include "builder/progress/cancel_check.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "build_test_env.h"
-#include "builder/folder_names.h"
-#include "builder/solution_folder.h"
-#include "shell/exit_status.h"
+#include "builder/driver/folder_names.h"
+#include "builder/driver/solution_folder.h"
+#include "shell/headless/exit_status.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // cannot be written fails the build as the other payloads do: the customer never gets a
 // runtime without one of its libraries.
 #include "build_test_env.h"
-#include "builder/payload_table.h"
+#include "builder/runtime/payload_table.h"
 
 namespace {
 

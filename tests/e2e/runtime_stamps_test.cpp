@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "build_test_env.h"
-#include "builder/payload_source.h"
+#include "builder/runtime/payload_source.h"
 #include "database_reader.h"
 #include "fslayer/char_tables.h"
 #include "solution/binding_key.h"

@@ -4,7 +4,7 @@
 #include <csignal>
 
 #include "build_test_env.h"
-#include "builder/build_state.h"
+#include "builder/driver/build_state.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #endif
 
 #include "build_test_env.h"
-#include "builder/build_state.h"
-#include "builder/cancel_check.h"
-#include "shell/exit_status.h"
+#include "builder/driver/build_state.h"
+#include "builder/progress/cancel_check.h"
+#include "shell/headless/exit_status.h"
 #include "solution/file_list.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "build_test_env.h"
-#include "builder/build_progress.h"
+#include "builder/progress/build_progress.h"
 #include "resources/resource.h"
 
 namespace {

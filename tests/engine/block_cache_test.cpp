@@ -2,8 +2,8 @@
 // conversion and the idle flush.
 #include <cstring>
 
-#include "engine/block_cache.h"
-#include "engine/old_layout.h"
+#include "engine/cache/block_cache.h"
+#include "engine/cache/old_layout.h"
 #include "engine_test_env.h"
 #include "fslayer/tick_count.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "closer_separator_script.h"
-#include "engine/tree_search.h"
-#include "engine/tree_write.h"
+#include "engine/read/tree_search.h"
+#include "engine/write/tree_write.h"
 #include "script_runner.h"
 #include "separator_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/block_cache.h"
+#include "engine/cache/block_cache.h"
 #include "engine/structure_check.h"
 #include "engine_test_env.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/scratch_folder.h"
-#include "engine/last_leaf.h"
+#include "engine/read/last_leaf.h"
 #include "engine/model_harness.h"
 #include "engine/structure_check.h"
 #include "engine_test_env.h"

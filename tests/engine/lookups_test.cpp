@@ -2,9 +2,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/block_cache.h"
+#include "engine/cache/block_cache.h"
 #include "engine/id_table.h"
-#include "engine/lookup.h"
+#include "engine/read/lookup.h"
 #include "engine_test_env.h"
 
 using fixture::Bytes;

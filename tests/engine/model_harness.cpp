@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/id_table.h"
-#include "engine/key_path.h"
-#include "engine/node_format.h"
+#include "engine/read/key_path.h"
+#include "engine/read/node_format.h"
 #include "engine/structure_check.h"
 #include "engine/vorm.h"
 

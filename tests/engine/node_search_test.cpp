@@ -1,10 +1,10 @@
 // Entry decoding, key order, context paths, separator paths and the search down the tree.
 #include <cstring>
 
-#include "engine/block_cache.h"
-#include "engine/key_path.h"
-#include "engine/node_format.h"
-#include "engine/tree_search.h"
+#include "engine/cache/block_cache.h"
+#include "engine/read/key_path.h"
+#include "engine/read/node_format.h"
+#include "engine/read/tree_search.h"
 #include "engine_test_env.h"
 
 using fixture::Bytes;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/id_table.h"
-#include "engine/lookup.h"
+#include "engine/read/lookup.h"
 #include "engine/structure_check.h"
 #include "engine_test_env.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/block_cache.h"
+#include "engine/cache/block_cache.h"
 #include "engine/id_table.h"
-#include "engine/node_format.h"
+#include "engine/read/node_format.h"
 #include "engine/structure_check.h"
 #include "engine_test_env.h"
 

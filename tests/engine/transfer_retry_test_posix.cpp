@@ -3,7 +3,7 @@
 // which Windows does not allow while the engine holds it open.
 #include <filesystem>
 
-#include "engine/block_cache.h"
+#include "engine/cache/block_cache.h"
 #include "engine_test_env.h"
 
 TEST_F(EngineTest, AFailingBlockReadIsRetriedABoundedNumberOfTimes) {

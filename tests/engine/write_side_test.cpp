@@ -5,11 +5,11 @@
 #include <random>
 #include <string>
 
-#include "engine/block_cache.h"
+#include "engine/cache/block_cache.h"
 #include "engine/engine_failure.h"
 #include "engine/id_table.h"
 #include "engine/structure_check.h"
-#include "engine/tree_write.h"
+#include "engine/write/tree_write.h"
 #include "engine_test_env.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <fstream>
 
-#include "builder/folder_ops.h"
+#include "builder/driver/folder_ops.h"
 #include "fault_test_support.h"
 #include "fslayer/file_ops.h"
 

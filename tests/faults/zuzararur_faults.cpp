@@ -15,7 +15,7 @@
 
 #include "fslayer/fault_plan.h"
 #include "fslayer/tick_count.h"
-#include "shell/headless_program.h"
+#include "shell/headless/headless_program.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "builder/build_driver.h"
-#include "builder/cancel_check.h"
-#include "shell/console_cancel.h"
+#include "builder/driver/build_driver.h"
+#include "builder/progress/cancel_check.h"
+#include "shell/headless/console_cancel.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/headless_arguments.h"
-#include "shell/headless_paths.h"
+#include "shell/headless/headless_arguments.h"
+#include "shell/headless/headless_paths.h"
 
 namespace {
 

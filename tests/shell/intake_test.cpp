@@ -5,8 +5,8 @@
 #include <unistd.h>
 #endif
 
-#include "builder/build_driver.h"
-#include "builder/build_state.h"
+#include "builder/driver/build_driver.h"
+#include "builder/driver/build_state.h"
 #include "common/app_test_env.h"
 #include "fslayer/char_tables.h"
 #include "fslayer/file_ops.h"

@@ -4,7 +4,7 @@
 
 #include "common/app_test_env.h"
 #include "common/failing_reads_posix.h"
-#include "shell/exit_status.h"
+#include "shell/headless/exit_status.h"
 #include "solution/solution_state.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "builder/build_driver.h"
-#include "builder/build_state.h"
+#include "builder/driver/build_driver.h"
+#include "builder/driver/build_state.h"
 #include "common/app_test_env.h"
 #include "solution/build_hand_off.h"
 #include "solution/file_list.h"

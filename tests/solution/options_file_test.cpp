@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/build_driver.h"
+#include "builder/driver/build_driver.h"
 #include "common/app_test_env.h"
 #include "solution/file_list.h"
 #include "solution/solution_extension.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/build_driver.h"
+#include "builder/driver/build_driver.h"
 #include "options_file_fixture.h"
 #include "services/warnings.h"
 #include "solution/file_list.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "builder/build_clock.h"
+#include "builder/driver/build_clock.h"
 #include "common/app_test_env.h"
 #include "fake_page.h"
 #include "fslayer/counted_string.h"

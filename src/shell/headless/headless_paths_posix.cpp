@@ -1,0 +1,5 @@
+#include "shell/headless/headless_paths.h"
+
+bool HeadlessPathsMustBeFull() {
+  return false;
+}

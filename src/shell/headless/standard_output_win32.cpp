@@ -1,0 +1,3 @@
+#include "shell/headless/standard_output.h"
+
+void HoldClosedStandardStreams() {}

@@ -1,5 +1,0 @@
-#include "shell/headless_paths.h"
-
-bool HeadlessPathsMustBeFull() {
-  return false;
-}

@@ -1,3 +1,0 @@
-#include "shell/standard_output.h"
-
-void HoldClosedStandardStreams() {}

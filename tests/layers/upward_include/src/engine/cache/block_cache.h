@@ -1,0 +1,2 @@
+// Not compiled: an engine internal that only the engine may include.
+#pragma once

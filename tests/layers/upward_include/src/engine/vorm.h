@@ -1,0 +1,2 @@
+// Not compiled: the public header the other files may include.
+#pragma once

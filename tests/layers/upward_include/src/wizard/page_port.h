@@ -1,0 +1,2 @@
+// Not compiled: the header the file under src/builder/update reaches up to.
+#pragma once
