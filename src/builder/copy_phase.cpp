@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "builder/driver/build_driver.h"
-#include "builder/progress/build_progress.h"
 #include "builder/driver/build_state.h"
 #include "builder/driver/build_subject.h"
+#include "builder/progress/build_progress.h"
 #include "engine/vorm.h"
 #include "fslayer/file_ops.h"
 #include "solution/file_list.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builder/update/big_value_io.h"
-#include "builder/driver/build_log.h"
 #include "builder/copy_phase.h"
+#include "builder/driver/build_log.h"
+#include "builder/update/big_value_io.h"
 #include "builder/update/key_paths.h"
 #include "builder/update/update_phase.h"
 #include "builder/verify_phase.h"

@@ -6,8 +6,8 @@
 #include "engine/engine_failure.h"
 #include "engine/engine_memory.h"
 #include "engine/id_table.h"
-#include "engine/read/node_format.h"
 #include "engine/open_and_check.h"
+#include "engine/read/node_format.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #endif
 
 #include "build_steps_env.h"
+#include "builder/copy_phase.h"
 #include "builder/driver/build_clock.h"
 #include "builder/driver/build_driver.h"
 #include "builder/progress/build_progress.h"
 #include "builder/progress/cancel_check.h"
-#include "builder/copy_phase.h"
 #include "builder/runtime/runtime_writer.h"
 #include "services/user_message.h"
 

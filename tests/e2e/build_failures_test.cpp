@@ -137,7 +137,8 @@ const DamageCase kDamageCases[] = {
     {"RootBlock", 2048, "(Phase 3, error 10021) the copy of Stock.qb5: a file is not a database."},
     {"LeftmostLeaf", 3072,
      "(Phase 3, error 10021) the copy of Stock.qb5: a file is not a database."},
-    {"LastBlock", -1024, "(Phase 3, error 10001) the copy of Stock.qb5: a database file is damaged."},
+    {"LastBlock", -1024,
+     "(Phase 3, error 10001) the copy of Stock.qb5: a database file is damaged."},
     {"MiddleBlock", 8 * 1024,
      "(Phase 3, error 10001) the copy of Stock.qb5: a database file is damaged."},
 };

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "build_test_env.h"
-#include "builder/update/big_value_io.h"
 #include "builder/runtime/runtime_stamp_gather.h"
+#include "builder/update/big_value_io.h"
 #include "builder/verify_phase.h"
 #include "database_reader.h"
 #include "fslayer/result_codes.h"

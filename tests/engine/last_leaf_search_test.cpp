@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/scratch_folder.h"
-#include "engine/read/last_leaf.h"
 #include "engine/model_harness.h"
+#include "engine/read/last_leaf.h"
 #include "engine/structure_check.h"
 #include "engine_test_env.h"
 #include "fslayer/file_specs.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "builder/driver/build_driver.h"
-#include "builder/progress/build_progress.h"
 #include "builder/driver/build_state.h"
 #include "builder/driver/build_subject.h"
+#include "builder/progress/build_progress.h"
 #include "fslayer/system_failure.h"
 #include "log/error_log.h"
 #include "resources/resource.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "builder/driver/solution_folder.h"
 #include "builder/runtime/payload_table.h"
 #include "builder/runtime/runtime_stamp_gather.h"
 #include "builder/runtime/runtime_writer.h"
-#include "builder/driver/solution_folder.h"
 #include "fslayer/char_tables.h"
 #include "fslayer/compare_text.h"
 #include "solution/file_list.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "builder/update/big_value_io.h"
 #include "builder/driver/build_log.h"
 #include "builder/driver/build_observer.h"
+#include "builder/update/big_value_io.h"
 #include "builder/update/key_paths.h"
 #include "builder/update/reference_index.h"
 #include "builder/update/rewrite_passes.h"

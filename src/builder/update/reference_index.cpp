@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "builder/update/big_value_io.h"
 #include "builder/driver/build_log.h"
+#include "builder/update/big_value_io.h"
 #include "builder/update/key_paths.h"
 #include "resources/resource.h"
 

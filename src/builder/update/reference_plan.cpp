@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "builder/update/big_value_io.h"
 #include "builder/driver/build_observer.h"
+#include "builder/update/big_value_io.h"
 #include "builder/update/key_paths.h"
 #include "fslayer/compare_text.h"
 #include "fslayer/counted_string.h"

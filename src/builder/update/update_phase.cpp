@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "builder/copy_phase.h"
 #include "builder/driver/build_observer.h"
-#include "builder/progress/build_progress.h"
 #include "builder/driver/build_state.h"
 #include "builder/driver/build_subject.h"
-#include "builder/copy_phase.h"
+#include "builder/progress/build_progress.h"
 #include "builder/update/design_lock.h"
 #include "builder/update/file_references.h"
 #include "builder/update/key_paths.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "engine/cache/cache_state.h"
+#include "engine/cache/old_layout.h"
 #include "engine/engine_failure.h"
 #include "engine/engine_memory.h"
-#include "engine/cache/old_layout.h"
 #include "engine/write/tree_write.h"
 
 CacheState& Cache() {

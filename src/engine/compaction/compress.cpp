@@ -15,11 +15,11 @@
 // move: no free block lies below 3.
 #include "engine/compaction/compaction.h"
 #include "engine/compaction/compaction_reads.h"
+#include "engine/compaction/parent_map.h"
 #include "engine/engine_failure.h"
 #include "engine/engine_memory.h"
-#include "engine/read/lookup.h"
-#include "engine/compaction/parent_map.h"
 #include "engine/progress_hooks.h"
+#include "engine/read/lookup.h"
 #include "engine/write/tree_write.h"
 
 namespace {

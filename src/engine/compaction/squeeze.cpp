@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/engine_failure.h"
-#include "engine/read/lookup.h"
 #include "engine/progress_hooks.h"
+#include "engine/read/lookup.h"
 #include "engine/write/tree_write.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "engine/cache/block_cache.h"
 #include "engine/compaction/compaction.h"
 #include "engine/engine_failure.h"
-#include "engine/read/lookup.h"
 #include "engine/progress_hooks.h"
+#include "engine/read/lookup.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // public operations.
 #include <cstring>
 
-#include "engine/read/node_format.h"
 #include "engine/progress_hooks.h"
+#include "engine/read/node_format.h"
 
 namespace {
 
