@@ -1,5 +1,5 @@
-// Extension page (205): the three characters every output file gets, so that the files open
-// in their own runtime. The product's own extension draws a warning; an extension that
+// Extension page (IDD_EXTENSION_PAGE): the three characters every output file gets, so that the
+// files open in their own runtime. The product's own extension draws a warning; an extension that
 // Windows or another application uses is refused.
 #include <cstring>
 
