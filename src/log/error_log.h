@@ -1,9 +1,9 @@
 // The log (zuz_log): the error log; it uses the services, the string table and the file
 // layer.
 //
-// The error log: "Error Log.txt" (string 41) in the tool's own folder (the user's folder for
-// the tool where the program's cannot be written: GetToolFilesFolder), made anew by every
-// run. Bytes in the Windows character set; every entry is written as
+// The error log: "Error Log.txt" (IDS_ERROR_LOG_NAME) in the tool's own folder (the user's folder
+// for the tool where the program's cannot be written: GetToolFilesFolder), made anew by every run.
+// Bytes in the Windows character set; every entry is written as
 //   CR LF, "HH:MM:SS.mmm" (local time of day), TAB, the entry's text, CR LF
 // so the file begins with an empty line and an empty line stands between entries.
 //
@@ -64,13 +64,13 @@ ErrorLogState& ErrorLog();
 // PrepareErrorLog.
 void SetErrorLogPath(const char* path);
 
-// Chooses the folder and name (the path given to SetErrorLogPath, else string 41 in the
+// Chooses the folder and name (the path given to SetErrorLogPath, else IDS_ERROR_LOG_NAME in the
 // tool's own folder), removes an old log and tests that a new one can be made;
 // leaves the name empty when no log can be kept.
 void PrepareErrorLog(FileSpec* spec);
 // Creates the file anew, exclusively, and closes it: 0 or the platform's error number.
 [[nodiscard]] int32_t CreateLogFile(const FileSpec* spec);
-// Opens the log and writes the start line (string 42); the entries-written flag is cleared.
+// Opens the log and writes the start line (IDS_LOG_STARTED); the entries-written flag is cleared.
 [[nodiscard]] OSErr StartErrorLog(FileSpec* spec, OSHandle* reference);
 // One entry of `count` bytes of `text`. A failing write ends the entry there.
 [[nodiscard]] OSErr WriteLogEntry(const FileSpec* spec, const OSHandle* reference, const void* text,
@@ -80,11 +80,11 @@ void PrepareErrorLog(FileSpec* spec);
 // An entry on the process's own log: the text of string `number` followed by the counted
 // `name`, which is cut to keep the entry within 255 characters.
 [[nodiscard]] OSErr WriteLogStringWithName(int32_t number, const uint8_t* name);
-// Writes the stop line (string 43), closes the log and, unless `autoBuild`, shows the notice
+// Writes the stop line (IDS_LOG_STOPPED), closes the log and, unless `autoBuild`, shows the notice
 // when entries were written. Once the log is closed, later stops and writes do nothing.
 [[nodiscard]] OSErr StopErrorLog(bool autoBuild, FileSpec* spec, OSHandle* reference);
-// The modal error log notice (dialog 207): string 44 and, on a second line, `logPath`
-// (none when null or empty).
+// The modal error log notice (IDD_ERROR_LOG_NOTICE): IDS_LOG_NOTICE and, on a second line,
+// `logPath` (none when null or empty).
 void ShowErrorLogNotice(const char* logPath);
 // String `number` as a counted string of at most 253 characters; gives its length.
 int32_t LoadCountedString(uint8_t* out, int32_t number);

@@ -23,9 +23,9 @@ constexpr ProgressHooks kShellProgressHooks = {
     RangeNothing, PhaseNothing, TextNothing, AnswerZero,
 };
 
-// Our choice for conditions the engine cannot return: they do not close the program. A file
-// the engine finds damaged fails its operation with a result code, which the build reports
-// with its phase, so there is nothing the shell would add.
+// Conditions the engine cannot return do not close the program: a file the engine finds
+// damaged fails its operation with a result code, which the build reports with its phase, so
+// there is nothing the shell would add.
 void ShellFailureHook(OpenFileRecord*, int16_t) {}
 
 }  // namespace

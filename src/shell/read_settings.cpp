@@ -15,7 +15,8 @@ void ReadSettings() {
   if (value.kind == SettingKind::kDword) {
     Shell().welcome = static_cast<uint8_t>(value.dword & 0xFF);  // only the lowest byte counts
   }
-  // A team may set its own default key; without the setting the key of string 26 stays.
+  // A team may set its own default key; without the setting the key of IDS_DEFAULT_BINDING_KEY
+  // stays.
   SettingValue key;
   if (ReadSettingValue("DefaultBindingKey", &key) && key.kind == SettingKind::kString) {
     StoreCountedField(Solution().bindingKey, 31, reinterpret_cast<const uint8_t*>(key.text),

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-// Our choice of starting value: a fixed byte with bits set in both halves, so that even a
-// key of one character never stores itself in the clear.
+// The starting value is a fixed byte with bits set in both halves, so that even a key of
+// one character never stores itself in the clear.
 inline constexpr uint8_t kBindingKeySeed = 0xA5;
 
 // Writes the solution's binding key (converted to the engine set), encoded, and its check

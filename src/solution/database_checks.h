@@ -7,7 +7,7 @@
 #include "solution/solution_state.h"
 
 // True when the file exists and is a supported database; a path that does not exist shows
-// the "cannot be opened" message (string 40).
+// the "cannot be opened" message (IDS_CANNOT_OPEN).
 [[nodiscard]] bool CheckDatabaseFile(const char* path);
 // True for a database whose version text begins "Pro 5." (case-sensitive). Shows nothing.
 [[nodiscard]] bool IsSupportedDatabase(SolutionFileEntry* entry);

@@ -42,5 +42,5 @@ InputRefusal RefusalForFailedCall(OSErr code);
 // cut with "..." when it is too long for a message. Gives the length.
 int32_t FormatInputRefusal(int32_t frame, const char* name, const InputRefusal& refusal, char* text,
                            int32_t capacity);
-// The Caution message of string 58: "NAME" cannot be used: REASON.
+// The Caution message of IDS_CANNOT_USE: "NAME" cannot be used: REASON.
 void ShowInputRefusal(void* owner, const char* name, const InputRefusal& refusal);

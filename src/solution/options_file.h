@@ -1,8 +1,8 @@
 // The options file: the choices of one solution as lines of key, "=", value and CR LF, in
 // the Windows character set, without quoting or comments. The wizard writes it at Finish;
 // the command line and the files page read it back; "Auto" other than 0 builds at once.
-// Its name is string 23 ("^0 Options.txt", ^0 the solution name) in the tool's own folder
-// (the user's folder for the tool where the program's cannot be written).
+// Its name is IDS_OPTIONS_FILE_NAME ("^0 Options.txt", ^0 the solution name) in the tool's own
+// folder (the user's folder for the tool where the program's cannot be written).
 #pragma once
 
 #include <cstdint>

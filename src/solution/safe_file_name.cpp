@@ -2,11 +2,9 @@
 
 #include <cstring>
 
-namespace {
+#include "fslayer/ascii_case.h"
 
-char UpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
+namespace {
 
 // The device names are reserved as the part before the first dot, blanks after it ignored.
 bool IsReservedDeviceName(const char* text) {

@@ -14,8 +14,8 @@
 // as it always was, so that the wizard's messages stay as they are.
 enum class SkippedLineMessage : uint8_t {
   kNone,        // a file that is no supported database: no message
-  kCannotOpen,  // string 40, "cannot be opened"
-  kPathTooLong  // the build error of -37 (string 39)
+  kCannotOpen,  // IDS_CANNOT_OPEN, "cannot be opened"
+  kPathTooLong  // the build error of -37 (IDS_PATH_TOO_LONG)
 };
 
 struct SkippedFileLine {

@@ -1,5 +1,5 @@
-// Customize page (201): the six main choices. Two pairs exclude each other: a runtime and
-// the extension choice, kiosk mode and custom menus.
+// Customize page (IDD_CUSTOMIZE_PAGE): the six main choices. Two pairs exclude each other: a
+// runtime and the extension choice, kiosk mode and custom menus.
 #include <cstring>
 
 #include "resources/resource.h"
@@ -72,15 +72,15 @@ void ShowOptions(PagePort& port) {
   }
   SetBox(port, kCustomMenusBox, s.customMenus != 0);
   SetBox(port, kExtensionBox, s.extensionMode != kExtensionKeep);
-  // Our choice: the list shows the stored mode when there is one, so that a "Remove" read
-  // from an options file is not turned into "Add" by merely passing this page. Without a
-  // mode the list keeps the item it showed last.
+  // The list shows the stored mode when there is one, so that a "Remove" read from an
+  // options file is not turned into "Add" by merely passing this page. Without a mode the
+  // list keeps the item it showed last.
   if (s.extensionMode == kExtensionAdd || s.extensionMode == kExtensionRemove) {
     port.Select(kExtensionList, s.extensionMode == kExtensionAdd ? 0 : 1);
   }
-  // Our choice: when an options file switched on both kiosk mode and custom menus, each
-  // box would disable the other and neither could be changed; both stay usable until the
-  // user clears one of them, after which the usual rule holds.
+  // When an options file switched on both kiosk mode and custom menus, each box would
+  // disable the other and neither could be changed; so both stay usable until the user
+  // clears one of them, after which the usual rule holds.
   if (port.IsChecked(kKioskBox) && port.IsChecked(kCustomMenusBox)) {
     port.Enable(kKioskBox, true);
     port.Enable(kCustomMenusBox, true);

@@ -1,8 +1,9 @@
-// Extension page (205): the three characters every output file gets, so that the files open
-// in their own runtime. The product's own extension draws a warning; an extension that
+// Extension page (IDD_EXTENSION_PAGE): the three characters every output file gets, so that the
+// files open in their own runtime. The product's own extension draws a warning; an extension that
 // Windows or another application uses is refused.
 #include <cstring>
 
+#include "fslayer/ascii_case.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
 #include "services/user_message.h"
@@ -21,10 +22,6 @@ constexpr int32_t kExtensionLength = 3;
 constexpr const char* kReservedExtensions[] = {"EXE", "COM", "BAT", "DLL", "INI",
                                                "NET", "IMP", "FLT", "MSP", "USP"};
 constexpr const char* kRuntimeFileTypes[] = {"QBPro50Run", "QBPro30Run"};
-
-char UpperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
 
 bool SameExtension(const char* a, const char* b) {
   for (; *a != 0 && *b != 0; ++a, ++b) {

@@ -1,4 +1,4 @@
-// Solution files page (202): while it is current its list box is the working copy of the
+// Solution files page (IDD_FILES_PAGE): while it is current its list box is the working copy of the
 // file list. Each line is: long file name, tab, renamed name (may be empty), tab, full
 // long path; the path lies beyond the box's visible width.
 #pragma once

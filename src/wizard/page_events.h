@@ -7,19 +7,28 @@
 
 #include <cstdint>
 
+#include "resources/resource.h"
 #include "wizard/page_port.h"
 
+// A page is known by its dialog's resource id, so that the pages, the property sheet that
+// shows them and the resource script agree by construction.
 enum : int32_t {
-  kWelcomePage = 200,
-  kCustomizePage = 201,
-  kFilesPage = 202,
-  kPrimaryPage = 203,
-  kRuntimePage = 204,
-  kExtensionPage = 205,
-  kLocationPage = 206,
+  kWelcomePage = IDD_WELCOME_PAGE,
+  kCustomizePage = IDD_CUSTOMIZE_PAGE,
+  kFilesPage = IDD_FILES_PAGE,
+  kPrimaryPage = IDD_PRIMARY_PAGE,
+  kRuntimePage = IDD_RUNTIME_PAGE,
+  kExtensionPage = IDD_EXTENSION_PAGE,
+  kLocationPage = IDD_LOCATION_PAGE,
 };
 inline constexpr int32_t kFirstPage = kWelcomePage;
 inline constexpr int32_t kPageCount = 7;
+// The ids follow each other in the order the wizard shows the pages: the property sheet
+// makes page kFirstPage + i as its i-th, and the page order steps to a neighbour by one.
+static_assert(kCustomizePage == kWelcomePage + 1 && kFilesPage == kCustomizePage + 1 &&
+              kPrimaryPage == kFilesPage + 1 && kRuntimePage == kPrimaryPage + 1 &&
+              kExtensionPage == kRuntimePage + 1 && kLocationPage == kExtensionPage + 1 &&
+              kLocationPage == kFirstPage + kPageCount - 1);
 
 enum class PageEventKind : uint8_t {
   kCreated,

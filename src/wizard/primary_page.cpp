@@ -1,5 +1,5 @@
-// Primary file page (203): the primary file and, for it, the custom About and Help scripts
-// and a new Scripts menu name. The script lists are read from the primary file itself.
+// Primary file page (IDD_PRIMARY_PAGE): the primary file and, for it, the custom About and Help
+// scripts and a new Scripts menu name. The script lists are read from the primary file itself.
 //
 // Where the primary file keeps its scripts:
 //   [17, 3]            one entry per script, in key order; each value is a script id, a key

@@ -1,4 +1,4 @@
-// The rename dialog (210): its logic over the same port as the pages, so that the Win32
+// The rename dialog (IDD_RENAME_FILE): its logic over the same port as the pages, so that the Win32
 // dialog procedure only forwards its messages here.
 #pragma once
 

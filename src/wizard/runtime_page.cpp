@@ -1,5 +1,5 @@
-// Runtime page (204): the runtime application's name (the solution name, which also names
-// the solution folder) and the binding key that ties the files to that runtime.
+// Runtime page (IDD_RUNTIME_PAGE): the runtime application's name (the solution name, which also
+// names the solution folder) and the binding key that ties the files to that runtime.
 #include <cstring>
 
 #include "resources/resource.h"

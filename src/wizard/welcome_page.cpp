@@ -1,5 +1,5 @@
-// Welcome page (200): its one choice, skipping itself on later starts, is the tool's only
-// kept setting.
+// Welcome page (IDD_WELCOME_PAGE): its one choice, skipping itself on later starts, is the tool's
+// only kept setting.
 #include "resources/resource.h"
 #include "services/settings.h"
 #include "services/shell_state.h"

@@ -9,12 +9,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 
 #include "common/file_bytes.h"
 #include "common/test_database.h"
 #include "fslayer/file_ops.h"
+#include "resources/resource.h"
 #include "window_driver_win32.h"
 
 namespace {
@@ -29,25 +32,27 @@ constexpr const char* kLocationTitle = "Specify Location for Solution Folder";
 constexpr const char* kSettingsKey = "Software\\Quillbase\\Quillbase Zuzararur\\6.0";
 constexpr const char* kToolCaption = "Quillbase Zuzararur Tool";
 
-// Controls by number, as the pages name them.
+// The pages' controls under the names the pages give them, from the program's own resource
+// numbers.
 enum : int {
-  kButton1 = 1021,
-  kButton2 = 1022,
-  kButton3 = 1023,
-  kFileList = 1031,
-  kEdit1 = 1041,
-  kEdit2 = 1042,
-  kCheck1 = 1051,
-  kCheck2 = 1052,
-  kCheck3 = 1053,
-  kCheck4 = 1054,
-  kCheck5 = 1055,
-  kCheck6 = 1056,
-  kCombo2 = 1062,
-  kCombo3 = 1063,
-  kProgressBar = 1082,
-  kNoticeText = 1190,
-  // The open-file dialog's file name field and file type list.
+  kButton1 = IDC_BUTTON_1,
+  kButton2 = IDC_BUTTON_2,
+  kButton3 = IDC_BUTTON_3,
+  kFileList = IDC_LIST_1,
+  kEdit1 = IDC_EDIT_1,
+  kEdit2 = IDC_EDIT_2,
+  kCheck1 = IDC_CHECK_1,
+  kCheck2 = IDC_CHECK_2,
+  kCheck3 = IDC_CHECK_3,
+  kCheck4 = IDC_CHECK_4,
+  kCheck5 = IDC_CHECK_5,
+  kCheck6 = IDC_CHECK_6,
+  kCombo2 = IDC_COMBO_2,
+  kCombo3 = IDC_COMBO_3,
+  kFolderNote = IDC_TEXT_3,  // the location page's note naming the folder to be made
+  kProgressBar = IDC_PROGRESS_BAR,
+  kNoticeText = IDC_NOTICE_TEXT,
+  // The system's open-file dialog: its file name field and file type list.
   kFileNameField = 0x47C,
   kFileTypeList = 0x470,
 };
@@ -183,55 +188,91 @@ void CheckHolds(ToolDriver& d, const std::string& text, const std::string& part,
   d.Check(text.find(part) != std::string::npos, std::string(file) + " holds \"" + part + "\"");
 }
 
+// One page of a walk through the wizard: the title it shows and what the case does there
+// (nothing when empty) before Next.
+struct PageVisit {
+  const char* title;
+  std::function<void()> act;
+};
+
+// Starts the tool on `files` (names in the case's data folder) and walks its pages in the
+// order given: waits for each page, does what the case does there and, on every page but the
+// last, presses Next. The first page waits for the tool's start too. False when a page does
+// not come: the case has failed and ends there.
+bool WalkPages(ToolDriver& d, const CaseFolders& f, std::initializer_list<const char*> files,
+               std::initializer_list<PageVisit> pages) {
+  std::string arguments;
+  for (const char* file : files) {
+    arguments += (arguments.empty() ? "" : " ") + f.data + file;
+  }
+  d.Start(f.program, arguments);
+  DWORD wait = 30000;
+  for (const PageVisit* page = pages.begin(); page != pages.end(); ++page) {
+    if (!d.WaitForPage(page->title, wait)) {
+      return false;
+    }
+    wait = 15000;
+    if (page->act) {
+      page->act();
+    }
+    if (page + 1 != pages.end()) {
+      d.Press(PSBTN_NEXT);
+    }
+  }
+  return true;
+}
+
 // ---- The cases ------------------------------------------------------------------------
 
 // A runtime solution with a renamed file and a binding key of our own.
 void RuntimeWithRename(ToolDriver& d, const CaseFolders& f) {
   MakeTestDatabase(f.data, "Sales.qb5");
   MakeTestDatabase(f.data, "Orders.qb5");
-  d.Start(f.program, f.data + "Sales.qb5 " + f.data + "Orders.qb5");
-  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+  const auto welcome = [&] {
+    d.Check(d.ButtonIs(PSBTN_NEXT, true) && d.ButtonIs(PSBTN_BACK, false), "welcome: Next only");
+    RECT box = {};
+    GetWindowRect(d.Wizard(), &box);
+    d.Check(box.left == (GetSystemMetrics(SM_CXSCREEN) - (box.right - box.left)) / 2 &&
+                box.top == (GetSystemMetrics(SM_CYSCREEN) - (box.bottom - box.top)) / 2,
+            "the wizard is centred on the screen");
+    d.Click(kCheck1);
+  };
+  const auto customize = [&] {
+    d.Check(d.ButtonIs(PSBTN_NEXT, false), "customize: Next disabled with nothing checked");
+    d.Click(kCheck1);
+    d.Check(!d.Enabled(kCheck6), "a runtime disables the extension choice");
+    d.Click(kCheck3);
+    d.Shot(d.Wizard(), "customize-checked");
+  };
+  const auto files = [&] {
+    d.Check(d.LineCount(kFileList) == 2, "two files listed");
+    d.ChooseLine(kFileList, 1);
+    d.PostClick(kButton3);
+    RenameInDialog(d, "Orders.qb5", "Stock");
+    d.Check(d.Line(kFileList, 1).rfind("Orders.qb5\tStock\t", 0) == 0,
+            "the line shows the new name: " + d.Line(kFileList, 1));
+    d.Shot(d.Wizard(), "files-renamed");
+  };
+  const auto runtime = [&] {
+    d.Check(d.Text(kEdit1) == "Sales Solution", "derived runtime name: " + d.Text(kEdit1));
+    d.Type(kEdit2, "12345");
+    d.Check(d.ButtonIs(PSBTN_NEXT, false), "a 5-character key disables Next");
+    d.Type(kEdit2, "secret7");
+    d.Check(d.ButtonIs(PSBTN_NEXT, true), "a 7-character key enables Next");
+  };
+  const auto extension = [&] { d.Check(d.Text(kEdit1) == "USR", "the extension starts as USR"); };
+  if (!WalkPages(d, f, {"Sales.qb5", "Orders.qb5"},
+                 {{kWelcomeTitle, welcome},
+                  {kCustomizeTitle, customize},
+                  {kFilesTitle, files},
+                  {kPrimaryTitle, nullptr},
+                  {kRuntimeTitle, runtime},
+                  {kExtensionTitle, extension},
+                  {kLocationTitle, nullptr}})) {
     return;
   }
-  d.Check(d.ButtonIs(PSBTN_NEXT, true) && d.ButtonIs(PSBTN_BACK, false), "welcome: Next only");
-  RECT box = {};
-  GetWindowRect(d.Wizard(), &box);
-  d.Check(box.left == (GetSystemMetrics(SM_CXSCREEN) - (box.right - box.left)) / 2 &&
-              box.top == (GetSystemMetrics(SM_CYSCREEN) - (box.bottom - box.top)) / 2,
-          "the wizard is centred on the screen");
-  d.Click(kCheck1);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kCustomizeTitle);
-  d.Check(d.ButtonIs(PSBTN_NEXT, false), "customize: Next disabled with nothing checked");
-  d.Click(kCheck1);
-  d.Check(!d.Enabled(kCheck6), "a runtime disables the extension choice");
-  d.Click(kCheck3);
-  d.Shot(d.Wizard(), "customize-checked");
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kFilesTitle);
-  d.Check(d.LineCount(kFileList) == 2, "two files listed");
-  d.ChooseLine(kFileList, 1);
-  d.PostClick(kButton3);
-  RenameInDialog(d, "Orders.qb5", "Stock");
-  d.Check(d.Line(kFileList, 1).rfind("Orders.qb5\tStock\t", 0) == 0,
-          "the line shows the new name: " + d.Line(kFileList, 1));
-  d.Shot(d.Wizard(), "files-renamed");
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kPrimaryTitle);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kRuntimeTitle);
-  d.Check(d.Text(kEdit1) == "Sales Solution", "derived runtime name: " + d.Text(kEdit1));
-  d.Type(kEdit2, "12345");
-  d.Check(d.ButtonIs(PSBTN_NEXT, false), "a 5-character key disables Next");
-  d.Type(kEdit2, "secret7");
-  d.Check(d.ButtonIs(PSBTN_NEXT, true), "a 7-character key enables Next");
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kExtensionTitle);
-  d.Check(d.Text(kEdit1) == "USR", "the extension starts as USR");
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kLocationTitle);
-  d.Check(d.Text(1073).find("\"Sales Solution Folder\"") != std::string::npos,
-          "the folder note names the folder: " + d.Text(1073));
+  d.Check(d.Text(kFolderNote).find("\"Sales Solution Folder\"") != std::string::npos,
+          "the folder note names the folder: " + d.Text(kFolderNote));
   d.Type(kEdit1, f.out.c_str());
   d.Check(d.ButtonIs(PSBTN_FINISH, true), "an existing folder enables Finish");
   d.Press(PSBTN_FINISH);
@@ -255,22 +296,22 @@ void RuntimeWithRename(ToolDriver& d, const CaseFolders& f) {
 void KioskAndMenuName(ToolDriver& d, const CaseFolders& f) {
   MakeTestDatabase(f.data, "Sales.qb5", "Pro 5.0",
                    {{"\x01", "Print Report"}, {"\x02", "About Sales"}});
-  d.Start(f.program, f.data + "Sales.qb5");
-  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+  const auto customize = [&] {
+    d.Click(kCheck2);
+    d.Check(!d.Enabled(kCheck5), "kiosk mode disables custom menus");
+  };
+  const auto primary = [&] {
+    d.Check(!d.Enabled(kCheck1) && !d.Enabled(kCheck2) && !d.Enabled(kCheck3),
+            "kiosk mode disables every primary file option");
+  };
+  if (!WalkPages(d, f, {"Sales.qb5"},
+                 {{kWelcomeTitle, nullptr},
+                  {kCustomizeTitle, customize},
+                  {kFilesTitle, nullptr},
+                  {kPrimaryTitle, primary},
+                  {kLocationTitle, nullptr}})) {
     return;
   }
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kCustomizeTitle);
-  d.Click(kCheck2);
-  d.Check(!d.Enabled(kCheck5), "kiosk mode disables custom menus");
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kFilesTitle);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kPrimaryTitle);
-  d.Check(!d.Enabled(kCheck1) && !d.Enabled(kCheck2) && !d.Enabled(kCheck3),
-          "kiosk mode disables every primary file option");
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kLocationTitle);
   d.Press(PSBTN_BACK);
   d.WaitForPage(kPrimaryTitle);
   d.Press(PSBTN_BACK);
@@ -310,21 +351,19 @@ void PlainPath(ToolDriver& d, const CaseFolders& f) {
   MakeTestDatabase(f.data, "Sales.qb5");
   const DWORD skip = 0;
   RegSetKeyValueA(HKEY_CURRENT_USER, kSettingsKey, "ShowWelcome", REG_DWORD, &skip, sizeof skip);
-  d.Start(f.program, f.data + "Sales.qb5");
-  if (!d.WaitForPage(kCustomizeTitle, 30000)) {
+  const auto backToWelcome = [&] {
+    d.Press(PSBTN_BACK);
+    d.WaitForPage(kWelcomeTitle);
+    d.Check(d.Checked(kCheck1), "the welcome box shows the stored choice");
+    d.Click(kCheck1);
+  };
+  if (!WalkPages(d, f, {"Sales.qb5"},
+                 {{kCustomizeTitle, backToWelcome},
+                  {kCustomizeTitle, [&] { d.Click(kCheck4); }},
+                  {kFilesTitle, nullptr},
+                  {kLocationTitle, nullptr}})) {
     return;
   }
-  d.Press(PSBTN_BACK);
-  d.WaitForPage(kWelcomeTitle);
-  d.Check(d.Checked(kCheck1), "the welcome box shows the stored choice");
-  d.Click(kCheck1);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kCustomizeTitle);
-  d.Click(kCheck4);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kFilesTitle);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kLocationTitle);
   d.Press(PSBTN_BACK);
   d.WaitForPage(kFilesTitle);
   d.Press(PSBTN_NEXT);
@@ -356,21 +395,15 @@ void PlainPath(ToolDriver& d, const CaseFolders& f) {
 // writes nothing.
 void RefusedExtension(ToolDriver& d, const CaseFolders& f) {
   MakeTestDatabase(f.data, "Sales.qb5");
-  d.Start(f.program, f.data + "Sales.qb5");
-  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+  if (!WalkPages(d, f, {"Sales.qb5"},
+                 {{kWelcomeTitle, nullptr},
+                  {kCustomizeTitle, [&] { d.Click(kCheck1); }},
+                  {kFilesTitle, nullptr},
+                  {kPrimaryTitle, nullptr},
+                  {kRuntimeTitle, nullptr},
+                  {kExtensionTitle, nullptr}})) {
     return;
   }
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kCustomizeTitle);
-  d.Click(kCheck1);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kFilesTitle);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kPrimaryTitle);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kRuntimeTitle);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kExtensionTitle);
   d.Type(kEdit1, "Ex");
   d.Check(d.ButtonIs(PSBTN_NEXT, false), "two characters disable Next");
   d.Type(kEdit1, "Exe");
@@ -392,15 +425,12 @@ void RefusedExtension(ToolDriver& d, const CaseFolders& f) {
 void DuplicateName(ToolDriver& d, const CaseFolders& f) {
   MakeTestDatabase(f.data, "Sales.qb5");
   MakeTestDatabase(f.data, "Orders.qb5");
-  d.Start(f.program, f.data + "Sales.qb5 " + f.data + "Orders.qb5");
-  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+  if (!WalkPages(d, f, {"Sales.qb5", "Orders.qb5"},
+                 {{kWelcomeTitle, nullptr},
+                  {kCustomizeTitle, [&] { d.Click(kCheck3); }},
+                  {kFilesTitle, nullptr}})) {
     return;
   }
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kCustomizeTitle);
-  d.Click(kCheck3);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kFilesTitle);
   d.Check(d.ButtonIs(PSBTN_NEXT, true), "two different files enable Next");
   d.DoubleClickLine(kFileList, 0);
   RenameInDialog(d, "Sales.qb5", "ORDERS.qb5");
@@ -449,21 +479,23 @@ void DuplicateName(ToolDriver& d, const CaseFolders& f) {
   d.Check(d.WaitForExit(20000) == 0, "a cancelled wizard ends the tool with 0");
 }
 
+// The shortest walk to the location page: Sales.qb5 alone, with only "remove access"
+// chosen, so that neither the primary file page nor the runtime pages come.
+bool WalkToLocationRemovingAccess(ToolDriver& d, const CaseFolders& f) {
+  MakeTestDatabase(f.data, "Sales.qb5");
+  return WalkPages(d, f, {"Sales.qb5"},
+                   {{kWelcomeTitle, nullptr},
+                    {kCustomizeTitle, [&] { d.Click(kCheck4); }},
+                    {kFilesTitle, nullptr},
+                    {kLocationTitle, nullptr}});
+}
+
 // A build that fails (a file locked by another program), then one cancelled with Escape,
 // both come back on the location page; the third builds.
 void FailedBuildReturns(ToolDriver& d, const CaseFolders& f) {
-  MakeTestDatabase(f.data, "Sales.qb5");
-  d.Start(f.program, f.data + "Sales.qb5");
-  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+  if (!WalkToLocationRemovingAccess(d, f)) {
     return;
   }
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kCustomizeTitle);
-  d.Click(kCheck4);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kFilesTitle);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kLocationTitle);
   d.Type(kEdit1, f.out.c_str());
 
   HANDLE lock = CreateFileA((f.data + "Sales.qb5").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
@@ -499,18 +531,9 @@ void FailedBuildReturns(ToolDriver& d, const CaseFolders& f) {
 // file), Escape cancels the wizard. An Escape that cancelled a build and is still held
 // down when the wizard comes back cancels only the build.
 void LocationFieldKeys(ToolDriver& d, const CaseFolders& f) {
-  MakeTestDatabase(f.data, "Sales.qb5");
-  d.Start(f.program, f.data + "Sales.qb5");
-  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+  if (!WalkToLocationRemovingAccess(d, f)) {
     return;
   }
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kCustomizeTitle);
-  d.Click(kCheck4);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kFilesTitle);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kLocationTitle);
   d.Type(kEdit1, f.out.c_str());
   HANDLE lock = CreateFileA((f.data + "Sales.qb5").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                             nullptr, OPEN_EXISTING, 0, nullptr);
@@ -555,15 +578,12 @@ void LocationFieldKeys(ToolDriver& d, const CaseFolders& f) {
 // it, and the keyboard still works there.
 void RemoveLastFileByKeyboard(ToolDriver& d, const CaseFolders& f) {
   MakeTestDatabase(f.data, "Sales.qb5");
-  d.Start(f.program, f.data + "Sales.qb5");
-  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+  if (!WalkPages(d, f, {"Sales.qb5"},
+                 {{kWelcomeTitle, nullptr},
+                  {kCustomizeTitle, [&] { d.Click(kCheck4); }},
+                  {kFilesTitle, nullptr}})) {
     return;
   }
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kCustomizeTitle);
-  d.Click(kCheck4);
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kFilesTitle);
   d.ChooseLine(kFileList, 0);
   HWND remove = GetDlgItem(d.Page(), kButton2);
   d.Check(d.Enabled(kButton2), "a chosen line enables Remove");
@@ -598,59 +618,62 @@ void ReadmeTour(ToolDriver& d, const CaseFolders& f) {
                    {{"\x01", "About Sales"}, {"\x02", "Sales Help"}});
   MakeTestDatabase(f.data, "Orders.qb5");
   MakeTestDatabase(f.data, "Customers.qb5");
-  d.Start(f.program, f.data + "Sales.qb5 " + f.data + "Orders.qb5 " + f.data + "Customers.qb5");
-  if (!d.WaitForPage(kWelcomeTitle, 30000)) {
+  const auto customize = [&] {
+    d.Click(kCheck1);
+    d.Click(kCheck3);
+    d.Click(kCheck5);
+    d.Shot(d.Wizard(), "readme-customize");
+  };
+  const auto files = [&] {
+    d.ChooseLine(kFileList, 1);
+    d.PostClick(kButton3);
+    HWND rename = d.WaitForDialog("Rename \"Orders.qb5\"", kEdit1, 10000);
+    if (d.Check(rename != nullptr, "the rename dialog")) {
+      SendMessageA(GetDlgItem(rename, kEdit1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Stock"));
+      d.Shot(rename, "readme-rename");
+      PostMessageA(rename, WM_COMMAND, IDOK, 0);
+      d.WaitUntil([&] { return !IsWindow(rename); }, 10000);
+    }
+    d.ChooseLine(kFileList, 1);
+    d.Shot(d.Wizard(), "readme-files");
+  };
+  const auto primary = [&] {
+    d.Click(kCheck1);
+    d.ChooseLine(kCombo2, 0);
+    d.Click(kCheck2);
+    d.ChooseLine(kCombo3, 1);
+    d.Click(kCheck3);
+    d.Type(kEdit1, "Reports");
+    d.Shot(d.Wizard(), "readme-primary");
+  };
+  const auto runtime = [&] {
+    d.Type(kEdit2, "908172");
+    d.Check(d.ButtonIs(PSBTN_NEXT, true), "a 6-character key enables Next");
+    d.Shot(d.Wizard(), "readme-runtime");
+  };
+  const auto extension = [&] {
+    d.Type(kEdit1, "Exe");
+    d.Press(PSBTN_NEXT);
+    HWND caution = d.WaitForDialog("Caution", 0, 15000);
+    if (d.Check(caution != nullptr, "a Caution box for the extension Exe")) {
+      d.Shot(caution, "readme-caution");
+      PostMessageA(caution, WM_COMMAND, IDOK, 0);
+      d.WaitUntil([&] { return !IsWindow(caution); }, 10000);
+    }
+    d.WaitForPage(kExtensionTitle);
+    d.Type(kEdit1, "USR");
+    d.Shot(d.Wizard(), "readme-extension");
+  };
+  if (!WalkPages(d, f, {"Sales.qb5", "Orders.qb5", "Customers.qb5"},
+                 {{kWelcomeTitle, [&] { d.Shot(d.Wizard(), "readme-welcome"); }},
+                  {kCustomizeTitle, customize},
+                  {kFilesTitle, files},
+                  {kPrimaryTitle, primary},
+                  {kRuntimeTitle, runtime},
+                  {kExtensionTitle, extension},
+                  {kLocationTitle, nullptr}})) {
     return;
   }
-  d.Shot(d.Wizard(), "readme-welcome");
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kCustomizeTitle);
-  d.Click(kCheck1);
-  d.Click(kCheck3);
-  d.Click(kCheck5);
-  d.Shot(d.Wizard(), "readme-customize");
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kFilesTitle);
-  d.ChooseLine(kFileList, 1);
-  d.PostClick(kButton3);
-  HWND rename = d.WaitForDialog("Rename \"Orders.qb5\"", kEdit1, 10000);
-  if (d.Check(rename != nullptr, "the rename dialog")) {
-    SendMessageA(GetDlgItem(rename, kEdit1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Stock"));
-    d.Shot(rename, "readme-rename");
-    PostMessageA(rename, WM_COMMAND, IDOK, 0);
-    d.WaitUntil([&] { return !IsWindow(rename); }, 10000);
-  }
-  d.ChooseLine(kFileList, 1);
-  d.Shot(d.Wizard(), "readme-files");
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kPrimaryTitle);
-  d.Click(kCheck1);
-  d.ChooseLine(kCombo2, 0);
-  d.Click(kCheck2);
-  d.ChooseLine(kCombo3, 1);
-  d.Click(kCheck3);
-  d.Type(kEdit1, "Reports");
-  d.Shot(d.Wizard(), "readme-primary");
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kRuntimeTitle);
-  d.Type(kEdit2, "908172");
-  d.Check(d.ButtonIs(PSBTN_NEXT, true), "a 6-character key enables Next");
-  d.Shot(d.Wizard(), "readme-runtime");
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kExtensionTitle);
-  d.Type(kEdit1, "Exe");
-  d.Press(PSBTN_NEXT);
-  HWND caution = d.WaitForDialog("Caution", 0, 15000);
-  if (d.Check(caution != nullptr, "a Caution box for the extension Exe")) {
-    d.Shot(caution, "readme-caution");
-    PostMessageA(caution, WM_COMMAND, IDOK, 0);
-    d.WaitUntil([&] { return !IsWindow(caution); }, 10000);
-  }
-  d.WaitForPage(kExtensionTitle);
-  d.Type(kEdit1, "USR");
-  d.Shot(d.Wizard(), "readme-extension");
-  d.Press(PSBTN_NEXT);
-  d.WaitForPage(kLocationTitle);
   d.Type(kEdit1, f.out.c_str());
   d.Check(d.ButtonIs(PSBTN_FINISH, true), "an existing folder enables Finish");
   d.Shot(d.Wizard(), "readme-location");

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "png_file.h"
+#include "resources/resource.h"
 
 namespace {
 
-constexpr int kTitleControl = 1071;
+constexpr int kTitleControl = IDC_PAGE_TITLE;
 constexpr int kBackButtonId = 0x3023;
 constexpr int kNextButtonId = 0x3024;
 constexpr int kFinishButtonId = 0x3025;

@@ -24,7 +24,7 @@ class ToolDriver {
   // The wizard window, once it is visible.
   HWND Wizard();
   HWND Page();
-  // Waits until the current page shows `title` (control 1071); saves its screenshot.
+  // Waits until the current page shows `title` (IDC_PAGE_TITLE); saves its screenshot.
   bool WaitForPage(const char* title, DWORD milliseconds = 15000);
 
   // A top-level window of the tool with this caption (prefix when `prefix`) that holds

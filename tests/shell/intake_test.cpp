@@ -31,7 +31,7 @@ TEST_F(CommandLineIntake, AnEmptyCommandLineTakesNothing) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(Solution().fileCount, 0);
   EXPECT_TRUE(messages_.empty());
-  EXPECT_EQ(Solution().bindingKey[0], 6);  // the default key of string 26
+  EXPECT_EQ(Solution().bindingKey[0], 6);  // the default key of IDS_DEFAULT_BINDING_KEY
 }
 
 TEST_F(CommandLineIntake, DatabasesAreTakenAndTheOtherPathIsReadAsOptions) {

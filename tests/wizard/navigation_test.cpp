@@ -24,14 +24,16 @@ class Navigation : public WizardTest {};
 TEST_F(Navigation, OptionsDecideThePathForwardAndBack) {
   struct Case {
     std::vector<int32_t> boxes;
-    std::vector<int32_t> forward;  // pages after 201
+    std::vector<int32_t> forward;  // pages after the customize page
     int32_t beforeLast;
   } cases[] = {
-      {{kRuntimeBox}, {202, 203, 204, 205, 206}, 205},
-      {{kKioskBox}, {202, 203, 206}, 203},
-      {{kMenusBox}, {202, 203, 206}, 203},
-      {{kRenameBox}, {202, 206}, 202},
-      {{kRemoveAccessBox, kExtensionBox}, {202, 206}, 202},
+      {{kRuntimeBox},
+       {kFilesPage, kPrimaryPage, kRuntimePage, kExtensionPage, kLocationPage},
+       kExtensionPage},
+      {{kKioskBox}, {kFilesPage, kPrimaryPage, kLocationPage}, kPrimaryPage},
+      {{kMenusBox}, {kFilesPage, kPrimaryPage, kLocationPage}, kPrimaryPage},
+      {{kRenameBox}, {kFilesPage, kLocationPage}, kFilesPage},
+      {{kRemoveAccessBox, kExtensionBox}, {kFilesPage, kLocationPage}, kFilesPage},
   };
   const std::string sales = MakeDatabase("Sales.qb5");
   for (const Case& c : cases) {
@@ -144,7 +146,7 @@ TEST_F(Navigation, StoredModeAndCustomScriptShowOnActivation) {
   EXPECT_TRUE(page[kMenusBox].checked);
   EXPECT_FALSE(page[kKioskBox].enabled);
   EXPECT_EQ(Solution().customMenus, 1);
-  // Our choice: the list shows the stored mode, so leaving keeps "Remove".
+  // The list shows the stored mode, so leaving keeps "Remove".
   EXPECT_EQ(page[kExtensionList].selection, 1);
   page.Send(PageEventKind::kLeaving);
   EXPECT_EQ(Solution().extensionMode, kExtensionRemove);

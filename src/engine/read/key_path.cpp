@@ -23,7 +23,7 @@ void AppendComponent(uint8_t* path, const uint8_t* component) {
   path[0] = static_cast<uint8_t>(path[0] + component[0] + 1);
 }
 
-// Decision: the engine checks the limits. The file format cannot hold a key above 63 bytes,
+// The engine checks the limits itself: the file format cannot hold a key above 63 bytes,
 // and the search keeps paths in 128-byte buffers, so a longer path can only be refused.
 bool ValidKeyPath(const uint8_t* path) {
   if (path == nullptr || path[0] > kKeyPathMax) {

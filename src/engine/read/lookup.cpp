@@ -85,9 +85,9 @@ bool EnterScopeStart(IdEntry* entry, Cursor* cursor) {
   OpenFileRecord* file = entry->file;
   *cursor = MakeCursor(file);
   const auto scope = static_cast<int32_t>(entry->scopeBlock);
-  // Decision: a scope beyond the file's end was cut away by compaction too (only compaction
-  // shortens a file, and scopes are taken from blocks read from it). Its directory cannot be
-  // found from it any more; that is a lost pointer, not damage of the file.
+  // A scope beyond the file's end was cut away by compaction too (only compaction shortens a
+  // file, and scopes are taken from blocks read from it). Its directory cannot be found from
+  // it any more; that is a lost pointer, not damage of the file.
   if (scope < 1 || entry->scopeBlock > file->blockLimit) {
     return false;
   }

@@ -46,8 +46,8 @@ int32_t LeftmostChild(Cursor* c) {
     }
     left = b->prev;
   }
-  // Decision: a left walk that runs out of siblings has no child to offer; the tree is
-  // inconsistent, and the search ends as "not found" on a file marked damaged.
+  // A left walk that runs out of siblings has no child to offer: the tree is inconsistent,
+  // so the search ends as "not found" on a file marked damaged.
   return 0;
 }
 

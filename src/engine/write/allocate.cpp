@@ -126,9 +126,10 @@ int32_t AllocateNode(OpenFileRecord* file) {
   return block;
 }
 
-// Decision: an insertion that could not get its blocks does not start. The blocks it may
-// need are counted before the search; when they are not there even after the flush, the
-// merge and the retry, the failure hook gets 10200 and the put (or delete) changes nothing.
+// An insertion that could not get its blocks does not start, so that none is left half done:
+// the blocks it may need are counted before the search; when they are not there even after
+// the flush, the merge and the retry, the failure hook gets 10200 and the put (or delete)
+// changes nothing.
 bool EnoughBlocksForInsert(OpenFileRecord* file) {
   const int32_t wanted = BlocksAnInsertMayNeed(file);
   if (IsDamaged(file)) {

@@ -126,10 +126,10 @@ bool ApplyZeroDirectoryRule(OpenFileRecord* file, int32_t x, uint8_t* path) {
     return !IsDamaged(file);
   }
   // The first separator inside the directory found above (the node that follows in that
-  // directory) is entered anew. Decision: when the entry after the directory's opener is an
-  // opener, the walk goes on inside to the first separator; when the directory closes
-  // without one, nothing is entered anew. The right sibling link of x is not touched: the
-  // sibling chain is what the levels hang on.
+  // directory) is entered anew. When the entry after the directory's opener is an opener, the
+  // walk goes on inside to the first separator; when the directory closes without one,
+  // nothing is entered anew. The right sibling link of x is not touched: the sibling chain is
+  // what the levels hang on.
   int depth = 1;
   for (uint32_t guard = 0; depth > 0 && guard < 4 * kBlockDataSize; ++guard) {
     if (!ReadEntry(&cursor)) {

@@ -1,11 +1,11 @@
 // The Windows console program's arguments in the Windows character set. The C runtime splits
 // the command line into wide arguments (quotes group, as for any console program's argv);
 // the tool works in the Windows (ANSI) character set, in which its options files, its log
-// and every file call are, so each argument is converted to it. Decision: an argument with a
-// character that the character set cannot hold is refused (a failed start) instead of being
-// converted with the system's best-fit or default characters: those would name another file
-// than the one given (a best-fit "o" for an "ő" may well exist), and no ANSI file call could
-// open the one given.
+// and every file call are, so each argument is converted to it. An argument with a character
+// that the character set cannot hold is refused (a failed start) instead of being converted
+// with the system's best-fit or default characters: those would name another file than the
+// one given (a best-fit "o" for an "ő" may well exist), and no ANSI file call could open the
+// one given.
 #pragma once
 
 #include <cstdint>

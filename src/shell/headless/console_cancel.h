@@ -1,13 +1,13 @@
 // Ctrl+C and Ctrl+Break in the Windows console program: a cancel, as SIGINT is natively. The
 // handler only records the key; the build sees it at its next cancel check (the program's
 // cancel source, cancel_check.h), so a cancelled build removes its folder and the program
-// exits 130. Decision: the Escape key is not watched. The Windows program's check asks for
-// the key's state across the whole desktop, which in a console program would let an Escape
-// typed into any other window stop a pipeline's build.
-// Decision: the handler stays for the whole run, and a key pressed outside a build (during
-// the intake, say) ends the run with 130 once that short step is done, instead of killing
-// the process there; a build started after it is cancelled at its first check, before it
-// has written a file.
+// exits 130. The Escape key is not watched: the Windows program's check asks for the key's
+// state across the whole desktop, which in a console program would let an Escape typed into
+// any other window stop a pipeline's build.
+// The handler stays for the whole run, so that a key pressed outside a build (during the
+// intake, say) ends the run with 130 once that short step is done, instead of killing the
+// process there; a build started after it is cancelled at its first check, before it has
+// written a file.
 //
 // Closing the console window, logging off and shutting down end the process as soon as the
 // handler returns (and, for a close, after about five seconds in any case), which would

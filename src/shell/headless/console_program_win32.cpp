@@ -17,18 +17,18 @@
 #include "shell/headless/headless_program.h"
 #include "shell/headless/headless_program_name.h"
 
-// Decision: the C runtime expands no wildcards in the arguments (a MinGW runtime can be built
-// to): a Windows path cannot hold "*" or "?", a console program's arguments come as typed,
-// and an expansion's order would choose the primary file.
+// The C runtime expands no wildcards in the arguments (a MinGW runtime can be built to): a
+// Windows path cannot hold "*" or "?", a console program's arguments come as typed, and an
+// expansion's order would choose the primary file.
 extern "C" {
 int _dowildcard = 0;
 }
 
 int wmain(int count, wchar_t** wide) {
   SetHeadlessProgramName("zuzararur-cli");
-  // Decision: a drive without its medium (a card reader, an empty disc drive) fails the
-  // file call that touches it, which the tool reports, instead of the system asking in a box
-  // of its own for the medium to be put in.
+  // A drive without its medium (a card reader, an empty disc drive) fails the file call that
+  // touches it, which the tool reports, instead of the system asking in a box of its own for
+  // the medium to be put in.
   SetErrorMode(SEM_FAILCRITICALERRORS);
   ShowProgressAsLines();
   SetUserMessageSink(WriteUserMessageLine, nullptr);

@@ -1,4 +1,4 @@
-// The rename dialog (210): a modal dialog whose procedure hands its messages to the
+// The rename dialog (IDD_RENAME_FILE): a modal dialog whose procedure hands its messages to the
 // rename logic.
 #include <windows.h>
 

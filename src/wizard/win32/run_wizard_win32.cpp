@@ -31,9 +31,9 @@ int RunWizard(int showCommand) {
     PropSheet_SetCurSelByID(wizard, kCustomizePage);
   }
   ShowWindow(wizard, showCommand);
-  // Our choice: a wizard that ends without a quit message (Cancel, or Finish whose quit
-  // message is still queued) gives the code of a quit message that is waiting, else 0: a
-  // successful build from Finish thus still ends with 1, and a cancelled wizard with 0.
+  // A wizard that ends without a quit message (Cancel, or Finish whose quit message is
+  // still queued) gives the code of a quit message that is waiting, else 0, so that a
+  // successful build from Finish still ends with 1 and a cancelled wizard with 0.
   int exitCode = 0;
   bool quitSeen = false;
   MSG message;

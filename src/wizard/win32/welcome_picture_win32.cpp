@@ -1,7 +1,7 @@
-// The welcome picture: the program's "SBITMAP" 2001, a Windows bitmap file (file header,
-// information header, colour table, pixels), drawn at its own size with its top-left corner
-// at the picture area's. Its sizes and offsets come from its own headers and are checked
-// against the resource's size, so a damaged picture is simply not drawn.
+// The welcome picture: the program's "SBITMAP" IDB_WELCOME_PICTURE, a Windows bitmap file
+// (file header, information header, colour table, pixels), drawn at its own size with its
+// top-left corner at the picture area's. Its sizes and offsets come from its own headers and are
+// checked against the resource's size, so a damaged picture is simply not drawn.
 #include <windows.h>
 
 #include <cstdint>
