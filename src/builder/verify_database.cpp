@@ -25,12 +25,8 @@ namespace {
 
 constexpr int32_t kKeyBatch = 32;
 
-void CopyCounted(const uint8_t* from, uint8_t* to) {
-  std::memcpy(to, from, static_cast<size_t>(from[0]) + 1);
-}
-
 void EntryName(int32_t index, uint8_t* name) {
-  CopyCounted(LockEntries()[index].name, name);
+  OSCopyStr(LockEntries()[index].name, name);
   UnlockEntries();
 }
 
@@ -174,9 +170,9 @@ bool NamesASolutionFile(const uint8_t* name) {
   OSSetStr(qb5, ".qb5");
   for (int32_t j = 0; j < Solution().fileCount; ++j) {
     EntryName(j, entryName);
-    CopyCounted(entryName, bare);
+    OSCopyStr(entryName, bare);
     StripExtension(bare, true);
-    CopyCounted(bare, withQB5);
+    OSCopyStr(bare, withQB5);
     if (withQB5[0] + qb5[0] <= 255) {
       OSConcatStr(withQB5, withQB5, qb5);
     }
@@ -194,7 +190,7 @@ bool NamesASolutionFile(const uint8_t* name) {
 // name up with the extension the solution's files carry).
 bool NamesAnOutput(const uint8_t* name) {
   Str255 finalName, bareFinal, bareName;
-  CopyCounted(name, bareName);
+  OSCopyStr(name, bareName);
   StripExtension(bareName, true);
   const bool hasExtension = bareName[0] != name[0];
   for (int32_t j = 0; j < Solution().fileCount; ++j) {
@@ -202,7 +198,7 @@ bool NamesAnOutput(const uint8_t* name) {
     if (OSEqualStrNoCase(name, finalName)) {
       return true;
     }
-    CopyCounted(finalName, bareFinal);
+    OSCopyStr(finalName, bareFinal);
     StripExtension(bareFinal, true);
     if (!hasExtension && OSEqualStrNoCase(name, bareFinal)) {
       return true;
@@ -281,7 +277,7 @@ OSErr VerifyOutputDatabase(int32_t index) {
   std::memcpy(&spec, &Solution().location, sizeof spec);
   FinalName(index, spec.name);
   Str255 outputName;
-  CopyCounted(spec.name, outputName);
+  OSCopyStr(spec.name, outputName);
 
   ScopedId db;
   if (db.get() == 0) {

@@ -29,17 +29,13 @@ struct ReferenceNames {
   Str255 output;
 };
 
-void CopyCounted(const uint8_t* from, uint8_t* to) {
-  std::memcpy(to, from, static_cast<size_t>(from[0]) + 1);
-}
-
 void GetReferenceNames(int32_t index, ReferenceNames* names) {
   std::memset(names, 0, sizeof *names);
-  CopyCounted(LockEntries()[index].name, names->full);
+  OSCopyStr(LockEntries()[index].name, names->full);
   UnlockEntries();
-  CopyCounted(names->full, names->bare);
+  OSCopyStr(names->full, names->bare);
   StripExtension(names->bare, true);
-  CopyCounted(names->bare, names->bareWithQB5);
+  OSCopyStr(names->bare, names->bareWithQB5);
   Str255 qb5;
   OSSetStr(qb5, ".qb5");
   if (names->bareWithQB5[0] + qb5[0] <= 255) {
