@@ -7,6 +7,7 @@
 #include "builder/driver/build_log.h"
 #include "builder/update/big_value_io.h"
 #include "builder/update/key_paths.h"
+#include "builder/update/reference_paths.h"
 #include "builder/update/update_phase.h"
 #include "builder/verify_phase.h"
 #include "engine/structure_check.h"
@@ -22,8 +23,6 @@
 #include "solution/solution_state.h"
 
 namespace {
-
-constexpr int32_t kKeyBatch = 32;
 
 void EntryName(int32_t index, uint8_t* name) {
   OSCopyStr(LockEntries()[index].name, name);
@@ -207,31 +206,6 @@ bool NamesAnOutput(const uint8_t* name) {
   return false;
 }
 
-// The name part of reference `key`; false for a reference without one (a damaged reference,
-// which the update phase has logged).
-bool ReadNamePart(EngineId db, EngineId ref, BigValueRequest* request, const DirectoryKey& key,
-                  uint8_t* name) {
-  KeyPath path, tag;
-  ClearKeyPath(path);
-  (void)AppendByteComponent(path, 32);  // a fresh path: short components always fit
-  (void)AppendByteComponent(path, 5);   // a fresh path: short components always fit
-  ClearKeyPath(tag);
-  (void)AppendTagComponent(tag, "NAME");  // a fresh path: a four-byte tag always fits
-  if (!AppendKeyPath(path, key.path) || !LocalGetPtr(db, path, ref) ||
-      !ReadReferenceValue(request, ref, tag)) {
-    return false;
-  }
-  name[0] = 0;
-  const uint8_t* value = LockReferenceValue(request);
-  if (value != nullptr && request->length > 0) {
-    const int32_t length = value[0] < request->length - 1 ? value[0] : request->length - 1;
-    name[0] = static_cast<uint8_t>(length);
-    std::memcpy(name + 1, value + 1, static_cast<size_t>(length));
-  }
-  UnlockReferenceValue(request);
-  return true;
-}
-
 OSErr VerifyReferences(EngineId db, const uint8_t* outputName) {
   ScopedId list, ref;
   if (list.get() == 0 || ref.get() == 0) {
@@ -239,32 +213,18 @@ OSErr VerifyReferences(EngineId db, const uint8_t* outputName) {
   }
   BigValueRequest request;
   SetUpReferenceRequest(&request);
-  KeyPath references;
-  ClearKeyPath(references);
-  (void)AppendByteComponent(references, 32);  // a fresh path: short components always fit
-  (void)AppendByteComponent(references, 5);   // a fresh path: short components always fit
-  DirectoryKey keys[kKeyBatch];
-  int32_t count = 0;
   OSErr result = kNoErr;
   // A file without references (or whose list the update logged as missing) has nothing here.
-  (void)ReadDirectoryKeys(db, references, list.get(), nullptr, keys, kKeyBatch,
-                          &count);  // a missing directory gives no keys (count 0)
-  while (count > 0 && result == kNoErr) {
-    for (int32_t i = 0; i < count && result == kNoErr; ++i) {
-      Str255 name;
-      if (ReadNamePart(db, ref.get(), &request, keys[i], name) && NamesASolutionFile(name) &&
-          !NamesAnOutput(name)) {
-        LogFinding(outputName, IDS_LOG_VERIFY_REFERENCE, name);
-        result = kErrVerifyReference;
-      }
+  // A reference without a name part is a damaged one, which the update phase has logged.
+  (void)WalkReferences(db, list.get(), [&](const DirectoryKey& key) {
+    Str255 name;
+    if (ReadNamePart(db, ref.get(), &request, key, name) && NamesASolutionFile(name) &&
+        !NamesAnOutput(name)) {
+      LogFinding(outputName, IDS_LOG_VERIFY_REFERENCE, name);
+      result = kErrVerifyReference;
     }
-    if (count < kKeyBatch) {
-      break;
-    }
-    const DirectoryKey last = keys[count - 1];
-    (void)ReadDirectoryKeys(db, references, list.get(), &last, keys, kKeyBatch,
-                            &count);  // a directory gone gives no more keys
-  }
+    return result == kNoErr;
+  });
   BigBufferFree(&request);
   return result;
 }

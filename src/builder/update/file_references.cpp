@@ -8,6 +8,7 @@
 #include "builder/update/big_value_io.h"
 #include "builder/update/key_paths.h"
 #include "builder/update/reference_index.h"
+#include "builder/update/reference_paths.h"
 #include "builder/update/rewrite_passes.h"
 #include "fslayer/compare_text.h"
 #include "fslayer/counted_string.h"
@@ -18,8 +19,6 @@
 #include "solution/solution_state.h"
 
 namespace {
-
-constexpr int32_t kKeyBatch = 32;
 
 // The names solution file `index` goes by in references.
 struct ReferenceNames {
@@ -44,51 +43,11 @@ void GetReferenceNames(int32_t index, ReferenceNames* names) {
   OutputFileName(names->bare, index, true, names->output);
 }
 
-// The value read last as a counted name, cut to what the value holds.
-void TakeNameValue(BigValueRequest* request, uint8_t* name) {
-  name[0] = 0;
-  const uint8_t* value = LockReferenceValue(request);
-  if (value != nullptr && request->length > 0) {
-    int32_t length = value[0];
-    if (length > request->length - 1) {
-      length = request->length - 1;
-    }
-    name[0] = static_cast<uint8_t>(length);
-    std::memcpy(name + 1, value + 1, static_cast<size_t>(length));
-  }
-  UnlockReferenceValue(request);
-}
-
-struct Tags {
-  KeyPath name, relativePath, fullPath;
-  KeyPath locations[5];
-};
-
-void MakeTag(uint8_t* path, const char* tag) {
-  ClearKeyPath(path);
-  (void)AppendTagComponent(path, tag);  // a fresh path: a four-byte tag always fits
-}
-
-const Tags& ReferenceTags() {
-  static const Tags tags = [] {
-    Tags t;
-    MakeTag(t.name, "NAME");
-    MakeTag(t.relativePath, "RPTH");
-    MakeTag(t.fullPath, "FPTH");
-    const char* located[5] = {"FPTH", "Fali", "alis", "SPAT", "SRPT"};
-    for (int i = 0; i < 5; ++i) {
-      MakeTag(t.locations[i], located[i]);
-    }
-    return t;
-  }();
-  return tags;
-}
-
 // Step 2 of the rewrite: the name part is missing; the text after the last ":" of the
 // relative path (else the full path) becomes the name part.
 void RebuildNamePart(BigValueRequest* request, EngineId ref, const uint8_t* fileName) {
   LogFileProblem(fileName, IDS_LOG_NAME_NEEDS_REBUILD);
-  const Tags& tags = ReferenceTags();
+  const ReferenceTags& tags = ReferenceTagPaths();
   if (!ReadReferenceValue(request, ref, tags.relativePath) &&
       !ReadReferenceValue(request, ref, tags.fullPath)) {
     return;
@@ -114,27 +73,6 @@ void RebuildNamePart(BigValueRequest* request, EngineId ref, const uint8_t* file
   if (StoreReferenceValue(request, ref, tags.name, name, name[0] + 1)) {
     LogBuildMessage(IDS_LOG_NAME_REBUILT, name);
   }
-}
-
-void ReferencePath(const DirectoryKey& reference, uint8_t* path, bool* valid) {
-  ClearKeyPath(path);
-  (void)AppendByteComponent(path, 32);  // a fresh path: short components always fit
-  (void)AppendByteComponent(path, 5);   // a fresh path: short components always fit
-  *valid = AppendKeyPath(path, reference.path);
-}
-
-// The name part reference R holds now, read as a pass reads it.
-bool ReadNamePart(EngineId db, EngineId ref, BigValueRequest* request,
-                  const DirectoryKey& reference, uint8_t* name) {
-  KeyPath referencePath;
-  bool valid = false;
-  ReferencePath(reference, referencePath, &valid);
-  if (!valid || !LocalGetPtr(db, referencePath, ref) ||
-      !ReadReferenceValue(request, ref, ReferenceTags().name)) {
-    return false;
-  }
-  TakeNameValue(request, name);
-  return true;
 }
 
 // The value under `tag` as it stands, for the observer; empty with `present` false when there
@@ -177,8 +115,8 @@ struct RewriteWitness {
       return;
     }
     std::memcpy(oldName, name, static_cast<size_t>(name[0]) + 1);
-    oldRelative = ObservedValue(request, ref, ReferenceTags().relativePath, &hadRelative);
-    oldFull = ObservedValue(request, ref, ReferenceTags().fullPath, &hadFull);
+    oldRelative = ObservedValue(request, ref, ReferenceTagPaths().relativePath, &hadRelative);
+    oldFull = ObservedValue(request, ref, ReferenceTagPaths().fullPath, &hadFull);
   }
 
   void After(BigValueRequest* request, EngineId ref, const DirectoryKey& reference,
@@ -186,7 +124,7 @@ struct RewriteWitness {
     if (!observing) {
       return;
     }
-    newRelative = ObservedValue(request, ref, ReferenceTags().relativePath, &hasRelative);
+    newRelative = ObservedValue(request, ref, ReferenceTagPaths().relativePath, &hasRelative);
     ReferenceRewrite rewrite;
     rewrite.reference = reference.path;
     rewrite.oldName = oldName;
@@ -203,11 +141,10 @@ struct RewriteWitness {
 // that).
 bool RewriteReference(EngineId db, EngineId ref, BigValueRequest* request, const uint8_t* fileName,
                       const DirectoryKey& reference, const RewritePass& pass, uint8_t* nameAfter) {
-  const Tags& tags = ReferenceTags();
+  const ReferenceTags& tags = ReferenceTagPaths();
   KeyPath referencePath;
-  bool valid = false;
-  ReferencePath(reference, referencePath, &valid);
-  const bool isDirectory = valid && LocalGetPtr(db, referencePath, ref);
+  const bool isDirectory =
+      ReferenceDirectory(referencePath, reference.path) && LocalGetPtr(db, referencePath, ref);
 
   if (!isDirectory || !ReadReferenceValue(request, ref, tags.name)) {
     // A reference that is not a directory has no values at all: it is logged like one
@@ -266,29 +203,14 @@ class PassRunner {
   // that what a visit changes never disturbs the walk. False when [32, 5] does not exist
   // (logged).
   bool RunFirstPass() {
-    KeyPath references;
-    ClearKeyPath(references);
-    (void)AppendByteComponent(references, 32);  // a fresh path: short components always fit
-    (void)AppendByteComponent(references, 5);   // a fresh path: short components always fit
-    DirectoryKey keys[kKeyBatch];
-    int32_t count = 0;
-    if (!ReadDirectoryKeys(db_, references, list_, nullptr, keys, kKeyBatch, &count)) {
+    const bool found = WalkReferences(db_, list_, [this](const DirectoryKey& key) {
+      states_.push_back(ReferenceState{key, kNoName, 0});
+      Visit(states_.size() - 1, 0);
+    });
+    if (!found) {
       LogFileProblem(fileName_, IDS_LOG_ITEMS_MISSING);
-      return false;
     }
-    while (count > 0) {
-      for (int32_t i = 0; i < count; ++i) {
-        states_.push_back(ReferenceState{keys[i], kNoName, 0});
-        Visit(states_.size() - 1, 0);
-      }
-      if (count < kKeyBatch) {
-        break;
-      }
-      const DirectoryKey last = keys[count - 1];
-      (void)ReadDirectoryKeys(db_, references, list_, &last, keys, kKeyBatch,
-                              &count);  // a directory gone gives no more keys
-    }
-    return true;
+    return found;
   }
 
   // The later passes, from `pass` on. No visit adds or removes a reference of [32, 5], so
@@ -330,7 +252,7 @@ class PassRunner {
   // of the batch of keys it holds, each reference of it logged as one that is no directory,
   // and finds no further batch.
   void FinishBatchOnDamage(size_t i, int32_t pass) {
-    const size_t batchEnd = (i / kKeyBatch + 1) * kKeyBatch;
+    const size_t batchEnd = (i / kDirectoryKeyBatch + 1) * kDirectoryKeyBatch;
     for (size_t next = i + 1; next < batchEnd && next < states_.size(); ++next) {
       Visit(next, pass);
     }

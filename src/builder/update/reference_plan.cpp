@@ -6,12 +6,11 @@
 #include "builder/driver/build_observer.h"
 #include "builder/update/big_value_io.h"
 #include "builder/update/key_paths.h"
+#include "builder/update/reference_paths.h"
 #include "fslayer/compare_text.h"
 #include "fslayer/counted_string.h"
 
 namespace {
-
-constexpr int32_t kKeyBatch = 32;
 
 struct Value {
   bool present = false;
@@ -104,10 +103,7 @@ void PlanReference(EngineId db, EngineId ref, BigValueRequest* request,
                    const DirectoryKey& reference, const RewritePasses& normalize,
                    const RewritePasses& rename) {
   KeyPath path;
-  ClearKeyPath(path);
-  (void)AppendByteComponent(path, 32);  // a fresh path: short components always fit
-  (void)AppendByteComponent(path, 5);   // a fresh path: short components always fit
-  if (!AppendKeyPath(path, reference.path) || !LocalGetPtr(db, path, ref)) {
+  if (!ReferenceDirectory(path, reference.path) || !LocalGetPtr(db, path, ref)) {
     return;  // no directory: the rewrite logs it and leaves it
   }
   const Value relative = ReadValue(request, ref, "RPTH");
@@ -150,25 +146,11 @@ void PlanFileReferences(EngineId db, const RewritePasses& normalize, const Rewri
   LocalGetNewId(&ref);
   BigValueRequest request;
   SetUpReferenceRequest(&request);
-  KeyPath references;
-  ClearKeyPath(references);
-  (void)AppendByteComponent(references, 32);  // a fresh path: short components always fit
-  (void)AppendByteComponent(references, 5);   // a fresh path: short components always fit
-  DirectoryKey keys[kKeyBatch];
-  int32_t count = 0;
-  if (list != 0 && ref != 0 &&
-      ReadDirectoryKeys(db, references, list, nullptr, keys, kKeyBatch, &count)) {
-    while (count > 0) {
-      for (int32_t i = 0; i < count; ++i) {
-        PlanReference(db, ref, &request, keys[i], normalize, rename);
-      }
-      if (count < kKeyBatch) {
-        break;
-      }
-      const DirectoryKey last = keys[count - 1];
-      (void)ReadDirectoryKeys(db, references, list, &last, keys, kKeyBatch,
-                              &count);  // a directory gone gives no more keys
-    }
+  if (list != 0 && ref != 0) {
+    // A file without [32, 5] has nothing to plan: the rewrite logs it.
+    (void)WalkReferences(db, list, [&](const DirectoryKey& reference) {
+      PlanReference(db, ref, &request, reference, normalize, rename);
+    });
   }
   BigBufferFree(&request);
   if (ref != 0) {
