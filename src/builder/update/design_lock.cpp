@@ -170,9 +170,9 @@ OSErr LockDesign(const LockEdits& edits) {
 
   uint32_t check = kAccessCheckSeed;
   ForEachKey(db, pointer, {23, 5, 5}, [db, &edits, &check](const DirectoryKey& k) {
-    // Decision: a counted value holds at most 255 data bytes, so the record is read into a
-    // buffer that fits any of them (256 bytes and the last word's padding) rather than 68
-    // bytes: records longer than 67 data bytes are changed and summed like the others.
+    // A counted value holds at most 255 data bytes, so the record is read into a buffer
+    // that fits any of them (256 bytes and the last word's padding) rather than 68 bytes:
+    // records longer than 67 data bytes are changed and summed like the others.
     uint8_t record[260] = {};
     KeyPath path;
     if (!KeyedPath(edits, path, {23, 5, 5}, k, {1}) || !LocalGet(db, path, record, nullptr)) {

@@ -74,8 +74,8 @@ void AddValue(Descriptor* d, const DirectoryKey& key, const uint8_t* value, int3
   d->sum += sum;
 }
 
-// Step 3: every value after [1], in key order. The keys are read in batches first, as
-// reading a value moves the pointer's current entry.
+// The values the check sum and the entries cover: every value after [1], in key order. The
+// keys are read in batches first, as reading a value moves the pointer's current entry.
 void SumReferenceValues(EngineId ref, const uint8_t* referencePath, EngineId db,
                         BigValueRequest* request, const uint8_t* fileName, Descriptor* d) {
   bool afterDescriptor = false;
@@ -151,10 +151,10 @@ void ReindexWith(EngineId db, EngineId idx, EngineId ref, BigValueRequest* reque
   std::memset(d.bytes, 0, sizeof d.bytes);
   SumReferenceValues(ref, referencePath, db, request, fileName, &d);
   if (d.tooMany) {
-    // Decision: a reference with more than 29 values has no descriptor that can describe
-    // it (the length byte caps it), and one cut to 29 entries would carry a check sum that
-    // the values do not give. Its stored descriptor and index entry are left as they are,
-    // and the log says the library may be damaged.
+    // A reference with more than 29 values has no descriptor that can describe it (the
+    // length byte caps it), and one cut to 29 entries would carry a check sum that the
+    // values do not give. Its stored descriptor and index entry are left as they are, and
+    // the log says the library may be damaged.
     LogFileProblem(fileName, IDS_LOG_LIBRARY_DAMAGED_6);
     return;
   }

@@ -13,8 +13,8 @@
 
 namespace {
 
-// Step 2 of the rewrite: the name part is missing; the text after the last ":" of the
-// relative path (else the full path) becomes the name part.
+// A missing name part is rebuilt before the pass compares it: the text after the last ":"
+// of the relative path (else the full path) becomes the name part.
 void RebuildNamePart(BigValueRequest* request, EngineId ref, const uint8_t* fileName) {
   LogFileProblem(fileName, IDS_LOG_NAME_NEEDS_REBUILD);
   const ReferenceTags& tags = ReferenceTagPaths();
@@ -63,7 +63,8 @@ bool RewriteReference(EngineId db, EngineId ref, BigValueRequest* request, const
       LogFileProblem(fileName, IDS_LOG_NAME_NEEDS_REBUILD);
     }
     if (!isDirectory || !ReadReferenceValue(request, ref, tags.name)) {
-      // Follows the MSG 0000 / WRN 0001 lines of this reference just written.
+      // Follows the IDS_LOG_PROCESSING_FILE / IDS_LOG_NAME_NEEDS_REBUILD lines of this
+      // reference just written.
       LogBuildMessage(IDS_LOG_REFERENCE_CORRUPT, nullptr);
       return false;
     }
