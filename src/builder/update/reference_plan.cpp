@@ -7,34 +7,14 @@
 #include "builder/update/big_value_io.h"
 #include "builder/update/key_paths.h"
 #include "builder/update/reference_paths.h"
+#include "builder/update/rewrite_witness.h"
 #include "fslayer/compare_text.h"
 #include "fslayer/counted_string.h"
 
 namespace {
 
-struct Value {
-  bool present = false;
-  std::vector<uint8_t> bytes;
-};
-
-Value ReadValue(BigValueRequest* request, EngineId ref, const char* tag) {
-  KeyPath path;
-  ClearKeyPath(path);
-  (void)AppendTagComponent(path, tag);  // a fresh path: a four-byte tag always fits
-  Value value;
-  value.present = ReadReferenceValue(request, ref, path);
-  const uint8_t* bytes = value.present ? LockReferenceValue(request) : nullptr;
-  if (bytes != nullptr && request->length > 0) {
-    value.bytes.assign(bytes, bytes + request->length);
-  }
-  if (value.present) {
-    UnlockReferenceValue(request);
-  }
-  return value;
-}
-
 // The name part as the rewrite reads it: a counted string, cut to what the value holds.
-void NameOfValue(const Value& value, uint8_t* name) {
+void NameOfValue(const WitnessedValue& value, uint8_t* name) {
   name[0] = 0;
   if (value.bytes.empty()) {
     return;
@@ -50,7 +30,7 @@ void NameOfValue(const Value& value, uint8_t* name) {
 
 // The text after the last ":" of the path, as a missing name part is rebuilt; false when the
 // path has no ":".
-bool NameAfterLastColon(const Value& path, uint8_t* name) {
+bool NameAfterLastColon(const WitnessedValue& path, uint8_t* name) {
   for (auto at = static_cast<int32_t>(path.bytes.size()) - 1; at >= 0; --at) {
     if (path.bytes[static_cast<size_t>(at)] == ':') {
       const auto length = static_cast<int32_t>(path.bytes.size()) - 1 - at;
@@ -89,16 +69,6 @@ bool ApplyPasses(const RewritePasses& passes, uint8_t* name) {
   return matched;
 }
 
-ObservedBytes Observed(const Value& value) {
-  ObservedBytes observed;
-  if (value.present) {
-    static const uint8_t kNothing = 0;
-    observed.bytes = value.bytes.empty() ? &kNothing : value.bytes.data();
-    observed.length = static_cast<int32_t>(value.bytes.size());
-  }
-  return observed;
-}
-
 void PlanReference(EngineId db, EngineId ref, BigValueRequest* request,
                    const DirectoryKey& reference, const RewritePasses& normalize,
                    const RewritePasses& rename) {
@@ -106,9 +76,10 @@ void PlanReference(EngineId db, EngineId ref, BigValueRequest* request,
   if (!ReferenceDirectory(path, reference.path) || !LocalGetPtr(db, path, ref)) {
     return;  // no directory: the rewrite logs it and leaves it
   }
-  const Value relative = ReadValue(request, ref, "RPTH");
-  const Value full = ReadValue(request, ref, "FPTH");
-  const Value namePart = ReadValue(request, ref, "NAME");
+  const ReferenceTags& tags = ReferenceTagPaths();
+  const WitnessedValue relative = ReadWitnessedValue(request, ref, tags.relativePath);
+  const WitnessedValue full = ReadWitnessedValue(request, ref, tags.fullPath);
+  const WitnessedValue namePart = ReadWitnessedValue(request, ref, tags.name);
   Str255 oldName;
   if (namePart.present) {
     NameOfValue(namePart, oldName);
@@ -122,7 +93,7 @@ void PlanReference(EngineId db, EngineId ref, BigValueRequest* request,
   if (!normalized && !renamed) {
     return;
   }
-  Value newRelative;
+  WitnessedValue newRelative;
   newRelative.present = relative.present;
   if (relative.present) {
     newRelative.bytes = ReplacedPath(relative.bytes, newName);

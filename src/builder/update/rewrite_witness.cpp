@@ -2,38 +2,30 @@
 
 #include <cstring>
 
-#include "builder/driver/build_observer.h"
 #include "builder/update/reference_paths.h"
 
-namespace {
-
-// The value under `tag` as it stands, for the observer; empty with `present` false when there
-// is none.
-std::vector<uint8_t> ObservedValue(BigValueRequest* request, EngineId ref, const uint8_t* tag,
-                                   bool* present) {
-  std::vector<uint8_t> bytes;
-  *present = ReadReferenceValue(request, ref, tag);
-  const uint8_t* value = *present ? LockReferenceValue(request) : nullptr;
-  if (value != nullptr && request->length > 0) {
-    bytes.assign(value, value + request->length);
+WitnessedValue ReadWitnessedValue(BigValueRequest* request, EngineId ref, const uint8_t* tag) {
+  WitnessedValue value;
+  value.present = ReadReferenceValue(request, ref, tag);
+  const uint8_t* bytes = value.present ? LockReferenceValue(request) : nullptr;
+  if (bytes != nullptr && request->length > 0) {
+    value.bytes.assign(bytes, bytes + request->length);
   }
-  if (*present) {
+  if (value.present) {
     UnlockReferenceValue(request);
   }
-  return bytes;
+  return value;
 }
 
-ObservedBytes Observed(const std::vector<uint8_t>& bytes, bool present) {
+ObservedBytes Observed(const WitnessedValue& value) {
   ObservedBytes observed;
-  if (present) {
+  if (value.present) {
     static const uint8_t kNothing = 0;
-    observed.bytes = bytes.empty() ? &kNothing : bytes.data();
-    observed.length = static_cast<int32_t>(bytes.size());
+    observed.bytes = value.bytes.empty() ? &kNothing : value.bytes.data();
+    observed.length = static_cast<int32_t>(value.bytes.size());
   }
   return observed;
 }
-
-}  // namespace
 
 void RewriteWitness::Before(BigValueRequest* request, EngineId ref, const uint8_t* name) {
   observing = ObservingReferences();
@@ -41,8 +33,8 @@ void RewriteWitness::Before(BigValueRequest* request, EngineId ref, const uint8_
     return;
   }
   std::memcpy(oldName, name, static_cast<size_t>(name[0]) + 1);
-  oldRelative = ObservedValue(request, ref, ReferenceTagPaths().relativePath, &hadRelative);
-  oldFull = ObservedValue(request, ref, ReferenceTagPaths().fullPath, &hadFull);
+  oldRelative = ReadWitnessedValue(request, ref, ReferenceTagPaths().relativePath);
+  oldFull = ReadWitnessedValue(request, ref, ReferenceTagPaths().fullPath);
 }
 
 void RewriteWitness::After(BigValueRequest* request, EngineId ref, const DirectoryKey& reference,
@@ -50,13 +42,13 @@ void RewriteWitness::After(BigValueRequest* request, EngineId ref, const Directo
   if (!observing) {
     return;
   }
-  newRelative = ObservedValue(request, ref, ReferenceTagPaths().relativePath, &hasRelative);
+  newRelative = ReadWitnessedValue(request, ref, ReferenceTagPaths().relativePath);
   ReferenceRewrite rewrite;
   rewrite.reference = reference.path;
   rewrite.oldName = oldName;
   rewrite.newName = newName;
-  rewrite.oldRelativePath = Observed(oldRelative, hadRelative);
-  rewrite.oldFullPath = Observed(oldFull, hadFull);
-  rewrite.newRelativePath = Observed(newRelative, hasRelative);
+  rewrite.oldRelativePath = Observed(oldRelative);
+  rewrite.oldFullPath = Observed(oldFull);
+  rewrite.newRelativePath = Observed(newRelative);
   ObserveReferenceRewrite(&rewrite);
 }

@@ -7,16 +7,28 @@
 #include <cstdint>
 #include <vector>
 
+#include "builder/driver/build_observer.h"
 #include "builder/update/big_value_io.h"
 #include "builder/update/key_paths.h"
 #include "engine/vorm.h"
 #include "fslayer/counted_string.h"
 
+// A value of a reference as the observer is shown it: whether there is one, and its bytes.
+struct WitnessedValue {
+  bool present = false;
+  std::vector<uint8_t> bytes;
+};
+
+// The value under `tag` (relative to `ref`) as it stands; not present when there is none.
+WitnessedValue ReadWitnessedValue(BigValueRequest* request, EngineId ref, const uint8_t* tag);
+// The value as the observer takes it: null bytes when there is none, a valid pointer for a
+// value of no bytes. Valid while `value` is.
+ObservedBytes Observed(const WitnessedValue& value);
+
 struct RewriteWitness {
   bool observing = false;
   Str255 oldName = {};
-  std::vector<uint8_t> oldRelative, oldFull, newRelative;
-  bool hadRelative = false, hadFull = false, hasRelative = false;
+  WitnessedValue oldRelative, oldFull, newRelative;
 
   // Before the rewrite of the reference `ref` stands on, whose name part is `name`: whether
   // anyone observes, and if so the name and the paths as they are.
