@@ -7,6 +7,7 @@
 #include "builder/driver/build_log.h"
 #include "builder/update/big_value_io.h"
 #include "builder/update/key_paths.h"
+#include "builder/update/reference_names.h"
 #include "builder/update/reference_paths.h"
 #include "builder/update/update_phase.h"
 #include "builder/verify_phase.h"
@@ -165,19 +166,11 @@ OSErr VerifyOptionsRecord(EngineId db, int32_t index, const uint8_t* outputName)
 // What a reference's name part may be when it names a solution file: any of the names the
 // rewrite matches (full, bare, bare with ".qb5", output) of any file of the list.
 bool NamesASolutionFile(const uint8_t* name) {
-  Str255 entryName, bare, withQB5, output, qb5;
-  OSSetStr(qb5, ".qb5");
   for (int32_t j = 0; j < Solution().fileCount; ++j) {
-    EntryName(j, entryName);
-    OSCopyStr(entryName, bare);
-    StripExtension(bare, true);
-    OSCopyStr(bare, withQB5);
-    if (withQB5[0] + qb5[0] <= 255) {
-      OSConcatStr(withQB5, withQB5, qb5);
-    }
-    OutputFileName(bare, j, true, output);
-    if (OSEqualStrNoCase(name, entryName) || OSEqualStrNoCase(name, bare) ||
-        OSEqualStrNoCase(name, withQB5) || OSEqualStrNoCase(name, output)) {
+    ReferenceNames names;
+    GetReferenceNames(j, &names);
+    if (OSEqualStrNoCase(name, names.full) || OSEqualStrNoCase(name, names.bare) ||
+        OSEqualStrNoCase(name, names.bareWithQB5) || OSEqualStrNoCase(name, names.output)) {
       return true;
     }
   }

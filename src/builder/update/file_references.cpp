@@ -1,44 +1,19 @@
 #include "builder/update/file_references.h"
 
-#include <cstring>
 #include <vector>
 
 #include "builder/driver/build_log.h"
 #include "builder/update/big_value_io.h"
+#include "builder/update/reference_names.h"
 #include "builder/update/reference_paths.h"
 #include "builder/update/reference_rewrite.h"
 #include "builder/update/rewrite_passes.h"
 #include "fslayer/compare_text.h"
 #include "fslayer/counted_string.h"
 #include "resources/resource.h"
-#include "solution/file_list.h"
-#include "solution/naming_rule.h"
 #include "solution/solution_state.h"
 
 namespace {
-
-// The names solution file `index` goes by in references.
-struct ReferenceNames {
-  Str255 full;
-  Str255 bare;
-  Str255 bareWithQB5;
-  Str255 output;
-};
-
-void GetReferenceNames(int32_t index, ReferenceNames* names) {
-  std::memset(names, 0, sizeof *names);
-  OSCopyStr(LockEntries()[index].name, names->full);
-  UnlockEntries();
-  OSCopyStr(names->full, names->bare);
-  StripExtension(names->bare, true);
-  OSCopyStr(names->bare, names->bareWithQB5);
-  Str255 qb5;
-  OSSetStr(qb5, ".qb5");
-  if (names->bareWithQB5[0] + qb5[0] <= 255) {
-    OSConcatStr(names->bareWithQB5, names->bareWithQB5, qb5);
-  }
-  OutputFileName(names->bare, index, true, names->output);
-}
 
 // What one pass left a reference holding, and when the passes come back to it.
 struct ReferenceState {

@@ -11,6 +11,7 @@
 //   reference_rewrite what one pass does to one reference
 //   rewrite_witness   what the build's observer is told of a rewrite
 //   rewrite_passes    the passes and which of them match a name part
+//   reference_names   the names a solution file goes by in references
 //   reference_index   a reference's descriptor and its entry in the reference index
 //   reference_plan    the dry run's plan of the rewrite, nothing written
 //   reference_paths   where the references and their values are kept: [32, 5], [32, 5, R]
