@@ -102,9 +102,9 @@ void PlanReference(EngineId db, EngineId ref, BigValueRequest* request,
   rewrite.reference = reference.path;
   rewrite.oldName = oldName;
   rewrite.newName = newName;
-  rewrite.oldRelativePath = Observed(relative);
-  rewrite.newRelativePath = Observed(newRelative);
-  rewrite.oldFullPath = Observed(full);
+  rewrite.oldRelativePath = ObservedBytesOf(relative);
+  rewrite.newRelativePath = ObservedBytesOf(newRelative);
+  rewrite.oldFullPath = ObservedBytesOf(full);
   ObserveReferenceRewrite(&rewrite);
 }
 

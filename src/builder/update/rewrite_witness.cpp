@@ -17,7 +17,7 @@ WitnessedValue ReadWitnessedValue(BigValueRequest* request, EngineId ref, const 
   return value;
 }
 
-ObservedBytes Observed(const WitnessedValue& value) {
+ObservedBytes ObservedBytesOf(const WitnessedValue& value) {
   ObservedBytes observed;
   if (value.present) {
     static const uint8_t kNothing = 0;
@@ -47,8 +47,8 @@ void RewriteWitness::After(BigValueRequest* request, EngineId ref, const Directo
   rewrite.reference = reference.path;
   rewrite.oldName = oldName;
   rewrite.newName = newName;
-  rewrite.oldRelativePath = Observed(oldRelative);
-  rewrite.oldFullPath = Observed(oldFull);
-  rewrite.newRelativePath = Observed(newRelative);
+  rewrite.oldRelativePath = ObservedBytesOf(oldRelative);
+  rewrite.oldFullPath = ObservedBytesOf(oldFull);
+  rewrite.newRelativePath = ObservedBytesOf(newRelative);
   ObserveReferenceRewrite(&rewrite);
 }

@@ -23,7 +23,7 @@ struct WitnessedValue {
 WitnessedValue ReadWitnessedValue(BigValueRequest* request, EngineId ref, const uint8_t* tag);
 // The value as the observer takes it: null bytes when there is none, a valid pointer for a
 // value of no bytes. Valid while `value` is.
-ObservedBytes Observed(const WitnessedValue& value);
+ObservedBytes ObservedBytesOf(const WitnessedValue& value);
 
 struct RewriteWitness {
   bool observing = false;
