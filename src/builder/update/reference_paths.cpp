@@ -1,6 +1,6 @@
 #include "builder/update/reference_paths.h"
 
-#include <cstring>
+#include "builder/update/reference_text.h"
 
 namespace {
 
@@ -38,16 +38,8 @@ bool ReferenceDirectory(uint8_t* path, const uint8_t* reference) {
 }
 
 void TakeNameValue(BigValueRequest* request, uint8_t* name) {
-  name[0] = 0;
   const uint8_t* value = LockReferenceValue(request);
-  if (value != nullptr && request->length > 0) {
-    int32_t length = value[0];
-    if (length > request->length - 1) {
-      length = request->length - 1;
-    }
-    name[0] = static_cast<uint8_t>(length);
-    std::memcpy(name + 1, value + 1, static_cast<size_t>(length));
-  }
+  NamePartOf(value, request->length, name);
   UnlockReferenceValue(request);
 }
 

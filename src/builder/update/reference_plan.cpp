@@ -7,50 +7,17 @@
 #include "builder/update/big_value_io.h"
 #include "builder/update/key_paths.h"
 #include "builder/update/reference_paths.h"
+#include "builder/update/reference_text.h"
 #include "builder/update/rewrite_witness.h"
 #include "fslayer/compare_text.h"
 #include "fslayer/counted_string.h"
 
 namespace {
 
-// The name part as the rewrite reads it: a counted string, cut to what the value holds.
-void NameOfValue(const WitnessedValue& value, uint8_t* name) {
-  name[0] = 0;
-  if (value.bytes.empty()) {
-    return;
-  }
-  int32_t length = value.bytes[0];
-  const auto held = static_cast<int32_t>(value.bytes.size()) - 1;
-  if (length > held) {
-    length = held;
-  }
-  name[0] = static_cast<uint8_t>(length);
-  std::memcpy(name + 1, value.bytes.data() + 1, static_cast<size_t>(length));
-}
-
-// The text after the last ":" of the path, as a missing name part is rebuilt; false when the
-// path has no ":".
-bool NameAfterLastColon(const WitnessedValue& path, uint8_t* name) {
-  for (auto at = static_cast<int32_t>(path.bytes.size()) - 1; at >= 0; --at) {
-    if (path.bytes[static_cast<size_t>(at)] == ':') {
-      const auto length = static_cast<int32_t>(path.bytes.size()) - 1 - at;
-      name[0] = static_cast<uint8_t>(length < 255 ? length : 255);
-      std::memcpy(name + 1, path.bytes.data() + at + 1, name[0]);
-      return true;
-    }
-  }
-  return false;
-}
-
 // The path with its last ":"-component (or the whole of it, without ":") replaced.
 std::vector<uint8_t> ReplacedPath(const std::vector<uint8_t>& path, const uint8_t* newName) {
-  size_t keep = 0;
-  for (size_t at = path.size(); at > 0; --at) {
-    if (path[at - 1] == ':') {
-      keep = at;
-      break;
-    }
-  }
+  const auto keep =
+      static_cast<size_t>(KeptPathLength(path.data(), static_cast<int32_t>(path.size())));
   std::vector<uint8_t> replaced(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(keep));
   replaced.insert(replaced.end(), newName + 1, newName + 1 + newName[0]);
   return replaced;
@@ -81,9 +48,11 @@ void PlanReference(EngineId db, EngineId ref, BigValueRequest* request,
   const WitnessedValue full = ReadWitnessedValue(request, ref, tags.fullPath);
   const WitnessedValue namePart = ReadWitnessedValue(request, ref, tags.name);
   Str255 oldName;
+  const WitnessedValue& rebuiltFrom = relative.present ? relative : full;
   if (namePart.present) {
-    NameOfValue(namePart, oldName);
-  } else if (!NameAfterLastColon(relative.present ? relative : full, oldName)) {
+    NamePartOf(namePart.bytes.data(), static_cast<int32_t>(namePart.bytes.size()), oldName);
+  } else if (!NameAfterLastColon(rebuiltFrom.bytes.data(),
+                                 static_cast<int32_t>(rebuiltFrom.bytes.size()), oldName)) {
     return;  // a name part that cannot be rebuilt: the reference is left alone
   }
   Str255 newName;

@@ -5,6 +5,7 @@
 #include "builder/driver/build_log.h"
 #include "builder/update/reference_index.h"
 #include "builder/update/reference_paths.h"
+#include "builder/update/reference_text.h"
 #include "builder/update/rewrite_witness.h"
 #include "fslayer/compare_text.h"
 #include "fslayer/counted_string.h"
@@ -23,19 +24,8 @@ void RebuildNamePart(BigValueRequest* request, EngineId ref, const uint8_t* file
     return;
   }
   Str255 name;
-  bool found = false;
-  const uint8_t* value = LockReferenceValue(request);
-  if (value != nullptr) {
-    for (int32_t at = request->length - 1; at >= 0; --at) {
-      if (value[at] == ':') {
-        const int32_t length = request->length - 1 - at;
-        name[0] = static_cast<uint8_t>(length < 255 ? length : 255);
-        std::memcpy(name + 1, value + at + 1, name[0]);
-        found = true;
-        break;
-      }
-    }
-  }
+  const uint8_t* path = LockReferenceValue(request);
+  const bool found = NameAfterLastColon(path, request->length, name);
   UnlockReferenceValue(request);
   if (!found) {
     return;
@@ -98,14 +88,8 @@ void ReplacePathName(BigValueRequest* request, const uint8_t* tag, const uint8_t
   if (!ReadReferenceValue(request, ref, tag)) {
     return;
   }
-  int32_t keep = 0;
-  const uint8_t* value = LockReferenceValue(request);
-  for (int32_t at = request->length - 1; value != nullptr && at >= 0; --at) {
-    if (value[at] == ':') {
-      keep = at + 1;
-      break;
-    }
-  }
+  const uint8_t* path = LockReferenceValue(request);
+  const int32_t keep = KeptPathLength(path, request->length);
   UnlockReferenceValue(request);
   // The new path is made in the block itself: the part kept stays where it is and the new
   // name goes after it.

@@ -15,6 +15,7 @@
 //   reference_index   a reference's descriptor and its entry in the reference index
 //   reference_plan    the dry run's plan of the rewrite, nothing written
 //   reference_paths   where the references and their values are kept: [32, 5], [32, 5, R]
+//   reference_text    what a reference's values say: its name part, a path's file name
 //   directory_walk    the walk over a directory's keys, in batches, that all of them share
 //   big_value_io      the big-value reads and writes of a reference's values
 //   key_paths         key paths and a directory's keys read in batches
