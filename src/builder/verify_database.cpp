@@ -7,6 +7,8 @@
 #include "builder/driver/build_log.h"
 #include "builder/update/big_value_io.h"
 #include "builder/update/key_paths.h"
+#include "builder/update/reference_names.h"
+#include "builder/update/reference_paths.h"
 #include "builder/update/update_phase.h"
 #include "builder/verify_phase.h"
 #include "engine/structure_check.h"
@@ -23,14 +25,8 @@
 
 namespace {
 
-constexpr int32_t kKeyBatch = 32;
-
-void CopyCounted(const uint8_t* from, uint8_t* to) {
-  std::memcpy(to, from, static_cast<size_t>(from[0]) + 1);
-}
-
 void EntryName(int32_t index, uint8_t* name) {
-  CopyCounted(LockEntries()[index].name, name);
+  OSCopyStr(LockEntries()[index].name, name);
   UnlockEntries();
 }
 
@@ -170,19 +166,11 @@ OSErr VerifyOptionsRecord(EngineId db, int32_t index, const uint8_t* outputName)
 // What a reference's name part may be when it names a solution file: any of the names the
 // rewrite matches (full, bare, bare with ".qb5", output) of any file of the list.
 bool NamesASolutionFile(const uint8_t* name) {
-  Str255 entryName, bare, withQB5, output, qb5;
-  OSSetStr(qb5, ".qb5");
   for (int32_t j = 0; j < Solution().fileCount; ++j) {
-    EntryName(j, entryName);
-    CopyCounted(entryName, bare);
-    StripExtension(bare, true);
-    CopyCounted(bare, withQB5);
-    if (withQB5[0] + qb5[0] <= 255) {
-      OSConcatStr(withQB5, withQB5, qb5);
-    }
-    OutputFileName(bare, j, true, output);
-    if (OSEqualStrNoCase(name, entryName) || OSEqualStrNoCase(name, bare) ||
-        OSEqualStrNoCase(name, withQB5) || OSEqualStrNoCase(name, output)) {
+    ReferenceNames names;
+    GetReferenceNames(j, &names);
+    if (OSEqualStrNoCase(name, names.full) || OSEqualStrNoCase(name, names.bare) ||
+        OSEqualStrNoCase(name, names.bareWithQB5) || OSEqualStrNoCase(name, names.output)) {
       return true;
     }
   }
@@ -194,7 +182,7 @@ bool NamesASolutionFile(const uint8_t* name) {
 // name up with the extension the solution's files carry).
 bool NamesAnOutput(const uint8_t* name) {
   Str255 finalName, bareFinal, bareName;
-  CopyCounted(name, bareName);
+  OSCopyStr(name, bareName);
   StripExtension(bareName, true);
   const bool hasExtension = bareName[0] != name[0];
   for (int32_t j = 0; j < Solution().fileCount; ++j) {
@@ -202,38 +190,13 @@ bool NamesAnOutput(const uint8_t* name) {
     if (OSEqualStrNoCase(name, finalName)) {
       return true;
     }
-    CopyCounted(finalName, bareFinal);
+    OSCopyStr(finalName, bareFinal);
     StripExtension(bareFinal, true);
     if (!hasExtension && OSEqualStrNoCase(name, bareFinal)) {
       return true;
     }
   }
   return false;
-}
-
-// The name part of reference `key`; false for a reference without one (a damaged reference,
-// which the update phase has logged).
-bool ReadNamePart(EngineId db, EngineId ref, BigValueRequest* request, const DirectoryKey& key,
-                  uint8_t* name) {
-  KeyPath path, tag;
-  ClearKeyPath(path);
-  (void)AppendByteComponent(path, 32);  // a fresh path: short components always fit
-  (void)AppendByteComponent(path, 5);   // a fresh path: short components always fit
-  ClearKeyPath(tag);
-  (void)AppendTagComponent(tag, "NAME");  // a fresh path: a four-byte tag always fits
-  if (!AppendKeyPath(path, key.path) || !LocalGetPtr(db, path, ref) ||
-      !ReadReferenceValue(request, ref, tag)) {
-    return false;
-  }
-  name[0] = 0;
-  const uint8_t* value = LockReferenceValue(request);
-  if (value != nullptr && request->length > 0) {
-    const int32_t length = value[0] < request->length - 1 ? value[0] : request->length - 1;
-    name[0] = static_cast<uint8_t>(length);
-    std::memcpy(name + 1, value + 1, static_cast<size_t>(length));
-  }
-  UnlockReferenceValue(request);
-  return true;
 }
 
 OSErr VerifyReferences(EngineId db, const uint8_t* outputName) {
@@ -243,32 +206,18 @@ OSErr VerifyReferences(EngineId db, const uint8_t* outputName) {
   }
   BigValueRequest request;
   SetUpReferenceRequest(&request);
-  KeyPath references;
-  ClearKeyPath(references);
-  (void)AppendByteComponent(references, 32);  // a fresh path: short components always fit
-  (void)AppendByteComponent(references, 5);   // a fresh path: short components always fit
-  DirectoryKey keys[kKeyBatch];
-  int32_t count = 0;
   OSErr result = kNoErr;
   // A file without references (or whose list the update logged as missing) has nothing here.
-  (void)ReadDirectoryKeys(db, references, list.get(), nullptr, keys, kKeyBatch,
-                          &count);  // a missing directory gives no keys (count 0)
-  while (count > 0 && result == kNoErr) {
-    for (int32_t i = 0; i < count && result == kNoErr; ++i) {
-      Str255 name;
-      if (ReadNamePart(db, ref.get(), &request, keys[i], name) && NamesASolutionFile(name) &&
-          !NamesAnOutput(name)) {
-        LogFinding(outputName, IDS_LOG_VERIFY_REFERENCE, name);
-        result = kErrVerifyReference;
-      }
+  // A reference without a name part is a damaged one, which the update phase has logged.
+  (void)WalkReferences(db, list.get(), [&](const DirectoryKey& key) {
+    Str255 name;
+    if (ReadNamePart(db, ref.get(), &request, key, name) && NamesASolutionFile(name) &&
+        !NamesAnOutput(name)) {
+      LogFinding(outputName, IDS_LOG_VERIFY_REFERENCE, name);
+      result = kErrVerifyReference;
     }
-    if (count < kKeyBatch) {
-      break;
-    }
-    const DirectoryKey last = keys[count - 1];
-    (void)ReadDirectoryKeys(db, references, list.get(), &last, keys, kKeyBatch,
-                            &count);  // a directory gone gives no more keys
-  }
+    return result == kNoErr;
+  });
   BigBufferFree(&request);
   return result;
 }
@@ -281,7 +230,7 @@ OSErr VerifyOutputDatabase(int32_t index) {
   std::memcpy(&spec, &Solution().location, sizeof spec);
   FinalName(index, spec.name);
   Str255 outputName;
-  CopyCounted(spec.name, outputName);
+  OSCopyStr(spec.name, outputName);
 
   ScopedId db;
   if (db.get() == 0) {

@@ -15,6 +15,16 @@
 // libraries (say after a passing input/output error or a disk that filled up) would be
 // handed to a customer as built, so resources 15 to 30 are not passed over as the other
 // resources never were.
+//
+// builder/runtime/ holds the stand-alone runtime: its writing and its verification.
+//   runtime_writer        the payloads written into the solution folder, stamped or copied
+//   runtime_stamp         the values stamped and the markers that show where they go
+//   runtime_stamp_gather  those values taken from the solution description
+//   marker_search         the search for the markers in a payload
+//   payload_table         the 31 payloads and the names they are written under
+//   payload_source        where the payloads' bytes come from on each platform
+//   verify_runtime        the runtime half of the verification phase
+//   runtime_compare       the comparing write the verification runs the writer with
 #pragma once
 
 #include <cstdint>

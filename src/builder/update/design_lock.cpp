@@ -5,11 +5,11 @@
 #include <iterator>
 
 #include "builder/driver/build_observer.h"
+#include "builder/update/directory_walk.h"
 #include "builder/update/key_paths.h"
 
 namespace {
 
-constexpr int32_t kKeyBatch = 32;
 constexpr int32_t kAccessFixedPart = 36;
 constexpr int32_t kAccessTextLengthByte = 35;
 
@@ -58,27 +58,12 @@ void DeletePath(const LockEdits& edits, std::initializer_list<uint8_t> bytes) {
   edits.Delete(path);
 }
 
-// Calls `work` for every key K of the directory [bytes...], in batches, so that what
-// `work` changes inside the entries never disturbs the walk.
+// Calls `work` for every key K of the directory [bytes...]; a missing directory has none.
 template <typename Work>
 void ForEachKey(EngineId db, EngineId pointer, std::initializer_list<uint8_t> bytes, Work work) {
   KeyPath directory;
   BytePath(directory, std::data(bytes), static_cast<int>(bytes.size()));
-  DirectoryKey keys[kKeyBatch];
-  int32_t count = 0;
-  (void)ReadDirectoryKeys(db, directory, pointer, nullptr, keys, kKeyBatch,
-                          &count);  // a missing directory gives no keys (count 0)
-  while (count > 0) {
-    for (int32_t i = 0; i < count; ++i) {
-      work(keys[i]);
-    }
-    if (count < kKeyBatch) {
-      break;
-    }
-    const DirectoryKey last = keys[count - 1];
-    (void)ReadDirectoryKeys(db, directory, pointer, &last, keys, kKeyBatch,
-                            &count);  // a directory gone gives no more keys
-  }
+  (void)WalkDirectoryKeys(db, directory, pointer, work);
 }
 
 // A path [prefix..., K, suffix...]; false (and the edits told) when K cannot be a component
@@ -185,9 +170,9 @@ OSErr LockDesign(const LockEdits& edits) {
 
   uint32_t check = kAccessCheckSeed;
   ForEachKey(db, pointer, {23, 5, 5}, [db, &edits, &check](const DirectoryKey& k) {
-    // Decision: a counted value holds at most 255 data bytes, so the record is read into a
-    // buffer that fits any of them (256 bytes and the last word's padding) rather than 68
-    // bytes: records longer than 67 data bytes are changed and summed like the others.
+    // A counted value holds at most 255 data bytes, so the record is read into a buffer
+    // that fits any of them (256 bytes and the last word's padding) rather than 68 bytes:
+    // records longer than 67 data bytes are changed and summed like the others.
     uint8_t record[260] = {};
     KeyPath path;
     if (!KeyedPath(edits, path, {23, 5, 5}, k, {1}) || !LocalGet(db, path, record, nullptr)) {

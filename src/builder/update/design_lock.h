@@ -20,9 +20,9 @@
 #include "engine/vorm.h"
 #include "fslayer/result_codes.h"
 
-// Decision: the access check sum starts from this fixed value. It is shared with the
-// product that reads the files, so it never changes once files carry it; ours spells
-// "QBLK" so that an access check is told from an empty value at a glance in a dump.
+// The access check sum starts from this fixed value. It is shared with the product that
+// reads the files, so it never changes once files carry it; ours spells "QBLK" so that an
+// access check is told from an empty value at a glance in a dump.
 inline constexpr uint32_t kAccessCheckSeed = 0x51424C4Bu;
 
 // 0, 10001 (kErrDamaged) for a key no path can hold, -1 without a free engine id.

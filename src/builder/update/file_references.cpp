@@ -1,255 +1,19 @@
 #include "builder/update/file_references.h"
 
-#include <cstring>
 #include <vector>
 
 #include "builder/driver/build_log.h"
-#include "builder/driver/build_observer.h"
 #include "builder/update/big_value_io.h"
-#include "builder/update/key_paths.h"
-#include "builder/update/reference_index.h"
+#include "builder/update/reference_names.h"
+#include "builder/update/reference_paths.h"
+#include "builder/update/reference_rewrite.h"
 #include "builder/update/rewrite_passes.h"
 #include "fslayer/compare_text.h"
 #include "fslayer/counted_string.h"
-#include "fslayer/memory_blocks.h"
 #include "resources/resource.h"
-#include "solution/file_list.h"
-#include "solution/naming_rule.h"
 #include "solution/solution_state.h"
 
 namespace {
-
-constexpr int32_t kKeyBatch = 32;
-
-// The names solution file `index` goes by in references.
-struct ReferenceNames {
-  Str255 full;
-  Str255 bare;
-  Str255 bareWithQB5;
-  Str255 output;
-};
-
-void CopyCounted(const uint8_t* from, uint8_t* to) {
-  std::memcpy(to, from, static_cast<size_t>(from[0]) + 1);
-}
-
-void GetReferenceNames(int32_t index, ReferenceNames* names) {
-  std::memset(names, 0, sizeof *names);
-  CopyCounted(LockEntries()[index].name, names->full);
-  UnlockEntries();
-  CopyCounted(names->full, names->bare);
-  StripExtension(names->bare, true);
-  CopyCounted(names->bare, names->bareWithQB5);
-  Str255 qb5;
-  OSSetStr(qb5, ".qb5");
-  if (names->bareWithQB5[0] + qb5[0] <= 255) {
-    OSConcatStr(names->bareWithQB5, names->bareWithQB5, qb5);
-  }
-  OutputFileName(names->bare, index, true, names->output);
-}
-
-// The value read last as a counted name, cut to what the value holds.
-void TakeNameValue(BigValueRequest* request, uint8_t* name) {
-  name[0] = 0;
-  const uint8_t* value = LockReferenceValue(request);
-  if (value != nullptr && request->length > 0) {
-    int32_t length = value[0];
-    if (length > request->length - 1) {
-      length = request->length - 1;
-    }
-    name[0] = static_cast<uint8_t>(length);
-    std::memcpy(name + 1, value + 1, static_cast<size_t>(length));
-  }
-  UnlockReferenceValue(request);
-}
-
-struct Tags {
-  KeyPath name, relativePath, fullPath;
-  KeyPath locations[5];
-};
-
-void MakeTag(uint8_t* path, const char* tag) {
-  ClearKeyPath(path);
-  (void)AppendTagComponent(path, tag);  // a fresh path: a four-byte tag always fits
-}
-
-const Tags& ReferenceTags() {
-  static const Tags tags = [] {
-    Tags t;
-    MakeTag(t.name, "NAME");
-    MakeTag(t.relativePath, "RPTH");
-    MakeTag(t.fullPath, "FPTH");
-    const char* located[5] = {"FPTH", "Fali", "alis", "SPAT", "SRPT"};
-    for (int i = 0; i < 5; ++i) {
-      MakeTag(t.locations[i], located[i]);
-    }
-    return t;
-  }();
-  return tags;
-}
-
-// Step 2 of the rewrite: the name part is missing; the text after the last ":" of the
-// relative path (else the full path) becomes the name part.
-void RebuildNamePart(BigValueRequest* request, EngineId ref, const uint8_t* fileName) {
-  LogFileProblem(fileName, IDS_LOG_NAME_NEEDS_REBUILD);
-  const Tags& tags = ReferenceTags();
-  if (!ReadReferenceValue(request, ref, tags.relativePath) &&
-      !ReadReferenceValue(request, ref, tags.fullPath)) {
-    return;
-  }
-  Str255 name;
-  bool found = false;
-  const uint8_t* value = LockReferenceValue(request);
-  if (value != nullptr) {
-    for (int32_t at = request->length - 1; at >= 0; --at) {
-      if (value[at] == ':') {
-        const int32_t length = request->length - 1 - at;
-        name[0] = static_cast<uint8_t>(length < 255 ? length : 255);
-        std::memcpy(name + 1, value + at + 1, name[0]);
-        found = true;
-        break;
-      }
-    }
-  }
-  UnlockReferenceValue(request);
-  if (!found) {
-    return;
-  }
-  if (StoreReferenceValue(request, ref, tags.name, name, name[0] + 1)) {
-    LogBuildMessage(IDS_LOG_NAME_REBUILT, name);
-  }
-}
-
-void ReferencePath(const DirectoryKey& reference, uint8_t* path, bool* valid) {
-  ClearKeyPath(path);
-  (void)AppendByteComponent(path, 32);  // a fresh path: short components always fit
-  (void)AppendByteComponent(path, 5);   // a fresh path: short components always fit
-  *valid = AppendKeyPath(path, reference.path);
-}
-
-// The name part reference R holds now, read as a pass reads it.
-bool ReadNamePart(EngineId db, EngineId ref, BigValueRequest* request,
-                  const DirectoryKey& reference, uint8_t* name) {
-  KeyPath referencePath;
-  bool valid = false;
-  ReferencePath(reference, referencePath, &valid);
-  if (!valid || !LocalGetPtr(db, referencePath, ref) ||
-      !ReadReferenceValue(request, ref, ReferenceTags().name)) {
-    return false;
-  }
-  TakeNameValue(request, name);
-  return true;
-}
-
-// The value under `tag` as it stands, for the observer; empty with `present` false when there
-// is none.
-std::vector<uint8_t> ObservedValue(BigValueRequest* request, EngineId ref, const uint8_t* tag,
-                                   bool* present) {
-  std::vector<uint8_t> bytes;
-  *present = ReadReferenceValue(request, ref, tag);
-  const uint8_t* value = *present ? LockReferenceValue(request) : nullptr;
-  if (value != nullptr && request->length > 0) {
-    bytes.assign(value, value + request->length);
-  }
-  if (*present) {
-    UnlockReferenceValue(request);
-  }
-  return bytes;
-}
-
-ObservedBytes Observed(const std::vector<uint8_t>& bytes, bool present) {
-  ObservedBytes observed;
-  if (present) {
-    static const uint8_t kNothing = 0;
-    observed.bytes = bytes.empty() ? &kNothing : bytes.data();
-    observed.length = static_cast<int32_t>(bytes.size());
-  }
-  return observed;
-}
-
-// What the observer is told of a rewrite: the paths are read before and after it. These are
-// reads of values the rewrite itself reads or replaces, made only while someone observes.
-struct RewriteWitness {
-  bool observing = false;
-  Str255 oldName = {};
-  std::vector<uint8_t> oldRelative, oldFull, newRelative;
-  bool hadRelative = false, hadFull = false, hasRelative = false;
-
-  void Before(BigValueRequest* request, EngineId ref, const uint8_t* name) {
-    observing = ObservingReferences();
-    if (!observing) {
-      return;
-    }
-    std::memcpy(oldName, name, static_cast<size_t>(name[0]) + 1);
-    oldRelative = ObservedValue(request, ref, ReferenceTags().relativePath, &hadRelative);
-    oldFull = ObservedValue(request, ref, ReferenceTags().fullPath, &hadFull);
-  }
-
-  void After(BigValueRequest* request, EngineId ref, const DirectoryKey& reference,
-             const uint8_t* newName) {
-    if (!observing) {
-      return;
-    }
-    newRelative = ObservedValue(request, ref, ReferenceTags().relativePath, &hasRelative);
-    ReferenceRewrite rewrite;
-    rewrite.reference = reference.path;
-    rewrite.oldName = oldName;
-    rewrite.newName = newName;
-    rewrite.oldRelativePath = Observed(oldRelative, hadRelative);
-    rewrite.oldFullPath = Observed(oldFull, hadFull);
-    rewrite.newRelativePath = Observed(newRelative, hasRelative);
-    ObserveReferenceRewrite(&rewrite);
-  }
-};
-
-// One visit of a pass to reference R. True when the reference holds a name part afterwards,
-// which `nameAfter` then receives; false when the visit found none it could use (and logged
-// that).
-bool RewriteReference(EngineId db, EngineId ref, BigValueRequest* request, const uint8_t* fileName,
-                      const DirectoryKey& reference, const RewritePass& pass, uint8_t* nameAfter) {
-  const Tags& tags = ReferenceTags();
-  KeyPath referencePath;
-  bool valid = false;
-  ReferencePath(reference, referencePath, &valid);
-  const bool isDirectory = valid && LocalGetPtr(db, referencePath, ref);
-
-  if (!isDirectory || !ReadReferenceValue(request, ref, tags.name)) {
-    // A reference that is not a directory has no values at all: it is logged like one
-    // whose name part cannot be rebuilt.
-    if (isDirectory) {
-      RebuildNamePart(request, ref, fileName);
-    } else {
-      LogFileProblem(fileName, IDS_LOG_NAME_NEEDS_REBUILD);
-    }
-    if (!isDirectory || !ReadReferenceValue(request, ref, tags.name)) {
-      // Follows the MSG 0000 / WRN 0001 lines of this reference just written.
-      LogBuildMessage(IDS_LOG_REFERENCE_CORRUPT, nullptr);
-      return false;
-    }
-  }
-  TakeNameValue(request, nameAfter);
-  if (!OSEqualStrNoCase(nameAfter, pass.oldName1) && !OSEqualStrNoCase(nameAfter, pass.oldName2)) {
-    return true;
-  }
-  const uint8_t* newName = pass.newName;
-  RewriteWitness witness;
-  witness.Before(request, ref, nameAfter);
-  if (!StoreReferenceValue(request, ref, tags.name, newName, newName[0] + 1)) {
-    LogBuildMessage(IDS_LOG_MEMORY_ERROR, nullptr);
-  }
-  ReplacePathName(request, tags.relativePath, newName);
-  for (const KeyPath& location : tags.locations) {
-    (void)LocalDelete(ref, location);  // the entry may be absent: nothing to delete
-  }
-  ReindexFileReference(db, fileName, reference.path);
-  // What the next pass will find: read back rather than assumed, since a store can fail.
-  const bool named = ReadNamePart(db, ref, request, reference, nameAfter);
-  if (witness.observing) {
-    // ReadNamePart leaves `ref` on the reference again for the witness's read.
-    witness.After(request, ref, reference, named ? nameAfter : newName);
-  }
-  return named;
-}
 
 // What one pass left a reference holding, and when the passes come back to it.
 struct ReferenceState {
@@ -270,29 +34,14 @@ class PassRunner {
   // that what a visit changes never disturbs the walk. False when [32, 5] does not exist
   // (logged).
   bool RunFirstPass() {
-    KeyPath references;
-    ClearKeyPath(references);
-    (void)AppendByteComponent(references, 32);  // a fresh path: short components always fit
-    (void)AppendByteComponent(references, 5);   // a fresh path: short components always fit
-    DirectoryKey keys[kKeyBatch];
-    int32_t count = 0;
-    if (!ReadDirectoryKeys(db_, references, list_, nullptr, keys, kKeyBatch, &count)) {
+    const bool found = WalkReferences(db_, list_, [this](const DirectoryKey& key) {
+      states_.push_back(ReferenceState{key, kNoName, 0});
+      Visit(states_.size() - 1, 0);
+    });
+    if (!found) {
       LogFileProblem(fileName_, IDS_LOG_ITEMS_MISSING);
-      return false;
     }
-    while (count > 0) {
-      for (int32_t i = 0; i < count; ++i) {
-        states_.push_back(ReferenceState{keys[i], kNoName, 0});
-        Visit(states_.size() - 1, 0);
-      }
-      if (count < kKeyBatch) {
-        break;
-      }
-      const DirectoryKey last = keys[count - 1];
-      (void)ReadDirectoryKeys(db_, references, list_, &last, keys, kKeyBatch,
-                              &count);  // a directory gone gives no more keys
-    }
-    return true;
+    return found;
   }
 
   // The later passes, from `pass` on. No visit adds or removes a reference of [32, 5], so
@@ -334,7 +83,7 @@ class PassRunner {
   // of the batch of keys it holds, each reference of it logged as one that is no directory,
   // and finds no further batch.
   void FinishBatchOnDamage(size_t i, int32_t pass) {
-    const size_t batchEnd = (i / kKeyBatch + 1) * kKeyBatch;
+    const size_t batchEnd = (i / kDirectoryKeyBatch + 1) * kDirectoryKeyBatch;
     for (size_t next = i + 1; next < batchEnd && next < states_.size(); ++next) {
       Visit(next, pass);
     }
@@ -348,41 +97,6 @@ class PassRunner {
 };
 
 }  // namespace
-
-void ReplacePathName(BigValueRequest* request, const uint8_t* tag, const uint8_t* newName) {
-  const EngineId ref = request->id;
-  if (!ReadReferenceValue(request, ref, tag)) {
-    return;
-  }
-  int32_t keep = 0;
-  const uint8_t* value = LockReferenceValue(request);
-  for (int32_t at = request->length - 1; value != nullptr && at >= 0; --at) {
-    if (value[at] == ':') {
-      keep = at + 1;
-      break;
-    }
-  }
-  UnlockReferenceValue(request);
-  // The new path is made in the block itself: the part kept stays where it is and the new
-  // name goes after it.
-  const int32_t length = keep + newName[0];
-  if (!BigBufferResize(request, length)) {
-    LogBuildMessage(IDS_LOG_MEMORY_ERROR, nullptr);
-    return;
-  }
-  auto* block = static_cast<uint8_t*>(BigBufferLock(request));
-  if (block == nullptr) {
-    LogBuildMessage(IDS_LOG_MEMORY_ERROR, nullptr);
-    return;
-  }
-  std::memcpy(block + keep, newName + 1, newName[0]);
-  MemUnlock(request->memory);
-  request->id = ref;
-  request->keyPath = tag;
-  request->offset = 0;
-  request->length = length;
-  LocalBigPut(request);
-}
 
 void RunRewritePasses(EngineId db, const uint8_t* fileName, RewritePasses* passes) {
   if (passes->Count() == 0) {

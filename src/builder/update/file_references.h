@@ -10,6 +10,10 @@
 // values that could lead the product back to the user's original file are deleted.
 // References to files outside the solution are left exactly as they are.
 //
+// This file schedules the passes: which pass visits which reference, the references walked
+// once. What a visit does to one reference is reference_rewrite.h; what the observer is told
+// of it, rewrite_witness.h.
+//
 // `db` is the engine id of the open copy; `fileName` names the processed file in log lines.
 // Names are counted strings in the engine character set.
 #pragma once
@@ -39,6 +43,3 @@ void RunRewritePasses(EngineId db, const uint8_t* fileName, RewritePasses* passe
 // to `newName`. A missing name part is rebuilt from the relative (else the full) path first.
 void RewriteFileReferences(EngineId db, const uint8_t* fileName, const uint8_t* oldName1,
                            const uint8_t* oldName2, const uint8_t* newName);
-// Replaces the last ":"-component of the path under `tag` (relative to request->id) by
-// `newName`; a path without ":" is replaced whole. Nothing happens when there is no value.
-void ReplacePathName(BigValueRequest* request, const uint8_t* tag, const uint8_t* newName);

@@ -28,8 +28,8 @@ void ClearKeyPath(uint8_t* path);
 // Reads the keys of the directory `directoryPath` (relative to the scope of `db`) through
 // `pointer`, at most `capacity` of them, starting after `after` (null: from the first). The
 // caller works on a batch and asks for the next one after its last key, so that what it
-// changes inside the directory's entries never disturbs a walk in progress. False when the
-// directory does not exist.
+// changes inside the directory's entries never disturbs a walk in progress; the walks do so
+// through WalkDirectoryKeys (directory_walk.h). False when the directory does not exist.
 [[nodiscard]] bool ReadDirectoryKeys(EngineId db, const uint8_t* directoryPath, EngineId pointer,
                                      const DirectoryKey* after, DirectoryKey* keys,
                                      int32_t capacity, int32_t* count);

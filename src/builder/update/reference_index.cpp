@@ -4,12 +4,13 @@
 
 #include "builder/driver/build_log.h"
 #include "builder/update/big_value_io.h"
+#include "builder/update/directory_walk.h"
 #include "builder/update/key_paths.h"
+#include "builder/update/reference_paths.h"
 #include "resources/resource.h"
 
 namespace {
 
-constexpr int32_t kKeyBatch = 32;
 constexpr int32_t kDescriptorFixedLength = 17;
 
 void PutBigEndian32(uint8_t* at, uint32_t value) {
@@ -73,36 +74,26 @@ void AddValue(Descriptor* d, const DirectoryKey& key, const uint8_t* value, int3
   d->sum += sum;
 }
 
-// Step 3: every value after [1], in key order. The keys are read in batches first, as
-// reading a value moves the pointer's current entry.
+// The values the check sum and the entries cover: every value after [1], in key order. The
+// keys are read in batches first, as reading a value moves the pointer's current entry.
 void SumReferenceValues(EngineId ref, const uint8_t* referencePath, EngineId db,
                         BigValueRequest* request, const uint8_t* fileName, Descriptor* d) {
-  DirectoryKey keys[kKeyBatch];
-  int32_t count = 0;
   bool afterDescriptor = false;
-  (void)ReadDirectoryKeys(db, referencePath, ref, nullptr, keys, kKeyBatch,
-                          &count);  // a missing directory gives no keys (count 0)
-  while (count > 0 && !d->tooMany) {
-    const DirectoryKey last = keys[count - 1];
-    for (int32_t i = 0; i < count && !d->tooMany; ++i) {
-      if (!afterDescriptor) {
-        afterDescriptor = IsDescriptorKey(keys[i]);
-        continue;
-      }
-      if (!ReadReferenceValue(request, ref, keys[i].path)) {
-        LogFileProblem(fileName, IDS_LOG_LIBRARY_DAMAGED_5);
-        continue;
-      }
-      const uint8_t* value = LockReferenceValue(request);
-      AddValue(d, keys[i], value, value != nullptr ? request->length : 0);
-      UnlockReferenceValue(request);
+  // A missing directory gives no keys; a descriptor that cannot hold the values ends the walk.
+  (void)WalkDirectoryKeys(db, referencePath, ref, [&](const DirectoryKey& key) {
+    if (!afterDescriptor) {
+      afterDescriptor = IsDescriptorKey(key);
+      return true;
     }
-    if (count < kKeyBatch) {
-      break;
+    if (!ReadReferenceValue(request, ref, key.path)) {
+      LogFileProblem(fileName, IDS_LOG_LIBRARY_DAMAGED_5);
+      return !d->tooMany;
     }
-    (void)ReadDirectoryKeys(db, referencePath, ref, &last, keys, kKeyBatch,
-                            &count);  // a directory gone gives no more keys
-  }
+    const uint8_t* value = LockReferenceValue(request);
+    AddValue(d, key, value, value != nullptr ? request->length : 0);
+    UnlockReferenceValue(request);
+    return !d->tooMany;
+  });
 }
 
 void MoveIndexEntry(EngineId db, EngineId idx, const uint8_t* fileName, const uint8_t* reference,
@@ -141,10 +132,7 @@ void MoveIndexEntry(EngineId db, EngineId idx, const uint8_t* fileName, const ui
 void ReindexWith(EngineId db, EngineId idx, EngineId ref, BigValueRequest* request,
                  const uint8_t* fileName, const uint8_t* reference) {
   KeyPath referencePath;
-  ClearKeyPath(referencePath);
-  (void)AppendByteComponent(referencePath, 32);  // a fresh path: short components always fit
-  (void)AppendByteComponent(referencePath, 5);   // a fresh path: short components always fit
-  if (!AppendKeyPath(referencePath, reference) || !LocalGetPtr(db, referencePath, ref)) {
+  if (!ReferenceDirectory(referencePath, reference) || !LocalGetPtr(db, referencePath, ref)) {
     LogFileProblem(fileName, IDS_LOG_ITEMS_MISSING);
     return;
   }
@@ -163,10 +151,10 @@ void ReindexWith(EngineId db, EngineId idx, EngineId ref, BigValueRequest* reque
   std::memset(d.bytes, 0, sizeof d.bytes);
   SumReferenceValues(ref, referencePath, db, request, fileName, &d);
   if (d.tooMany) {
-    // Decision: a reference with more than 29 values has no descriptor that can describe
-    // it (the length byte caps it), and one cut to 29 entries would carry a check sum that
-    // the values do not give. Its stored descriptor and index entry are left as they are,
-    // and the log says the library may be damaged.
+    // A reference with more than 29 values has no descriptor that can describe it (the
+    // length byte caps it), and one cut to 29 entries would carry a check sum that the
+    // values do not give. Its stored descriptor and index entry are left as they are, and
+    // the log says the library may be damaged.
     LogFileProblem(fileName, IDS_LOG_LIBRARY_DAMAGED_6);
     return;
   }

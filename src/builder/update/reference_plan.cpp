@@ -6,72 +6,18 @@
 #include "builder/driver/build_observer.h"
 #include "builder/update/big_value_io.h"
 #include "builder/update/key_paths.h"
+#include "builder/update/reference_paths.h"
+#include "builder/update/reference_text.h"
+#include "builder/update/rewrite_witness.h"
 #include "fslayer/compare_text.h"
 #include "fslayer/counted_string.h"
 
 namespace {
 
-constexpr int32_t kKeyBatch = 32;
-
-struct Value {
-  bool present = false;
-  std::vector<uint8_t> bytes;
-};
-
-Value ReadValue(BigValueRequest* request, EngineId ref, const char* tag) {
-  KeyPath path;
-  ClearKeyPath(path);
-  (void)AppendTagComponent(path, tag);  // a fresh path: a four-byte tag always fits
-  Value value;
-  value.present = ReadReferenceValue(request, ref, path);
-  const uint8_t* bytes = value.present ? LockReferenceValue(request) : nullptr;
-  if (bytes != nullptr && request->length > 0) {
-    value.bytes.assign(bytes, bytes + request->length);
-  }
-  if (value.present) {
-    UnlockReferenceValue(request);
-  }
-  return value;
-}
-
-// The name part as the rewrite reads it: a counted string, cut to what the value holds.
-void NameOfValue(const Value& value, uint8_t* name) {
-  name[0] = 0;
-  if (value.bytes.empty()) {
-    return;
-  }
-  int32_t length = value.bytes[0];
-  const auto held = static_cast<int32_t>(value.bytes.size()) - 1;
-  if (length > held) {
-    length = held;
-  }
-  name[0] = static_cast<uint8_t>(length);
-  std::memcpy(name + 1, value.bytes.data() + 1, static_cast<size_t>(length));
-}
-
-// The text after the last ":" of the path, as a missing name part is rebuilt; false when the
-// path has no ":".
-bool NameAfterLastColon(const Value& path, uint8_t* name) {
-  for (auto at = static_cast<int32_t>(path.bytes.size()) - 1; at >= 0; --at) {
-    if (path.bytes[static_cast<size_t>(at)] == ':') {
-      const auto length = static_cast<int32_t>(path.bytes.size()) - 1 - at;
-      name[0] = static_cast<uint8_t>(length < 255 ? length : 255);
-      std::memcpy(name + 1, path.bytes.data() + at + 1, name[0]);
-      return true;
-    }
-  }
-  return false;
-}
-
 // The path with its last ":"-component (or the whole of it, without ":") replaced.
 std::vector<uint8_t> ReplacedPath(const std::vector<uint8_t>& path, const uint8_t* newName) {
-  size_t keep = 0;
-  for (size_t at = path.size(); at > 0; --at) {
-    if (path[at - 1] == ':') {
-      keep = at;
-      break;
-    }
-  }
+  const auto keep =
+      static_cast<size_t>(KeptPathLength(path.data(), static_cast<int32_t>(path.size())));
   std::vector<uint8_t> replaced(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(keep));
   replaced.insert(replaced.end(), newName + 1, newName + 1 + newName[0]);
   return replaced;
@@ -90,33 +36,23 @@ bool ApplyPasses(const RewritePasses& passes, uint8_t* name) {
   return matched;
 }
 
-ObservedBytes Observed(const Value& value) {
-  ObservedBytes observed;
-  if (value.present) {
-    static const uint8_t kNothing = 0;
-    observed.bytes = value.bytes.empty() ? &kNothing : value.bytes.data();
-    observed.length = static_cast<int32_t>(value.bytes.size());
-  }
-  return observed;
-}
-
 void PlanReference(EngineId db, EngineId ref, BigValueRequest* request,
                    const DirectoryKey& reference, const RewritePasses& normalize,
                    const RewritePasses& rename) {
   KeyPath path;
-  ClearKeyPath(path);
-  (void)AppendByteComponent(path, 32);  // a fresh path: short components always fit
-  (void)AppendByteComponent(path, 5);   // a fresh path: short components always fit
-  if (!AppendKeyPath(path, reference.path) || !LocalGetPtr(db, path, ref)) {
+  if (!ReferenceDirectory(path, reference.path) || !LocalGetPtr(db, path, ref)) {
     return;  // no directory: the rewrite logs it and leaves it
   }
-  const Value relative = ReadValue(request, ref, "RPTH");
-  const Value full = ReadValue(request, ref, "FPTH");
-  const Value namePart = ReadValue(request, ref, "NAME");
+  const ReferenceTags& tags = ReferenceTagPaths();
+  const WitnessedValue relative = ReadWitnessedValue(request, ref, tags.relativePath);
+  const WitnessedValue full = ReadWitnessedValue(request, ref, tags.fullPath);
+  const WitnessedValue namePart = ReadWitnessedValue(request, ref, tags.name);
   Str255 oldName;
+  const WitnessedValue& rebuiltFrom = relative.present ? relative : full;
   if (namePart.present) {
-    NameOfValue(namePart, oldName);
-  } else if (!NameAfterLastColon(relative.present ? relative : full, oldName)) {
+    NamePartOf(namePart.bytes.data(), static_cast<int32_t>(namePart.bytes.size()), oldName);
+  } else if (!NameAfterLastColon(rebuiltFrom.bytes.data(),
+                                 static_cast<int32_t>(rebuiltFrom.bytes.size()), oldName)) {
     return;  // a name part that cannot be rebuilt: the reference is left alone
   }
   Str255 newName;
@@ -126,7 +62,7 @@ void PlanReference(EngineId db, EngineId ref, BigValueRequest* request,
   if (!normalized && !renamed) {
     return;
   }
-  Value newRelative;
+  WitnessedValue newRelative;
   newRelative.present = relative.present;
   if (relative.present) {
     newRelative.bytes = ReplacedPath(relative.bytes, newName);
@@ -135,9 +71,9 @@ void PlanReference(EngineId db, EngineId ref, BigValueRequest* request,
   rewrite.reference = reference.path;
   rewrite.oldName = oldName;
   rewrite.newName = newName;
-  rewrite.oldRelativePath = Observed(relative);
-  rewrite.newRelativePath = Observed(newRelative);
-  rewrite.oldFullPath = Observed(full);
+  rewrite.oldRelativePath = ObservedBytesOf(relative);
+  rewrite.newRelativePath = ObservedBytesOf(newRelative);
+  rewrite.oldFullPath = ObservedBytesOf(full);
   ObserveReferenceRewrite(&rewrite);
 }
 
@@ -150,25 +86,11 @@ void PlanFileReferences(EngineId db, const RewritePasses& normalize, const Rewri
   LocalGetNewId(&ref);
   BigValueRequest request;
   SetUpReferenceRequest(&request);
-  KeyPath references;
-  ClearKeyPath(references);
-  (void)AppendByteComponent(references, 32);  // a fresh path: short components always fit
-  (void)AppendByteComponent(references, 5);   // a fresh path: short components always fit
-  DirectoryKey keys[kKeyBatch];
-  int32_t count = 0;
-  if (list != 0 && ref != 0 &&
-      ReadDirectoryKeys(db, references, list, nullptr, keys, kKeyBatch, &count)) {
-    while (count > 0) {
-      for (int32_t i = 0; i < count; ++i) {
-        PlanReference(db, ref, &request, keys[i], normalize, rename);
-      }
-      if (count < kKeyBatch) {
-        break;
-      }
-      const DirectoryKey last = keys[count - 1];
-      (void)ReadDirectoryKeys(db, references, list, &last, keys, kKeyBatch,
-                              &count);  // a directory gone gives no more keys
-    }
+  if (list != 0 && ref != 0) {
+    // A file without [32, 5] has nothing to plan: the rewrite logs it.
+    (void)WalkReferences(db, list, [&](const DirectoryKey& reference) {
+      PlanReference(db, ref, &request, reference, normalize, rename);
+    });
   }
   BigBufferFree(&request);
   if (ref != 0) {

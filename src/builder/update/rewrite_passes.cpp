@@ -1,26 +1,17 @@
 #include "builder/update/rewrite_passes.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "fslayer/compare_text.h"
-
-namespace {
-
-void CopyCounted(const uint8_t* from, uint8_t* to) {
-  std::memcpy(to, from, static_cast<size_t>(from[0]) + 1);
-}
-
-}  // namespace
 
 void RewritePasses::Add(const uint8_t* oldName1, const uint8_t* oldName2, const uint8_t* newName) {
   // Names asked about before a pass was added would miss it.
   numbers_.clear();
   matches_.clear();
   RewritePass& pass = passes_.emplace_back();
-  CopyCounted(oldName1, pass.oldName1);
-  CopyCounted(oldName2, pass.oldName2);
-  CopyCounted(newName, pass.newName);
+  OSCopyStr(oldName1, pass.oldName1);
+  OSCopyStr(oldName2, pass.oldName2);
+  OSCopyStr(newName, pass.newName);
 }
 
 int32_t RewritePasses::NameNumber(const uint8_t* name) {

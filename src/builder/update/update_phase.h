@@ -3,6 +3,22 @@
 // (when a runtime, kiosk mode or custom menus is on; the primary flag set only in the
 // primary file), the design lock when asked, both file-reference passes, compaction, and
 // finally its name in the solution folder.
+//
+// builder/update/ holds what this phase does to a copy, one concern a file:
+//   update_phase      the phase: each copy opened, changed, compacted and renamed
+//   design_lock       the design lock, and its plan for the dry run
+//   file_references   the file-reference passes, scheduled so the references are walked once
+//   reference_rewrite what one pass does to one reference
+//   rewrite_witness   what the build's observer is told of a rewrite
+//   rewrite_passes    the passes and which of them match a name part
+//   reference_names   the names a solution file goes by in references
+//   reference_index   a reference's descriptor and its entry in the reference index
+//   reference_plan    the dry run's plan of the rewrite, nothing written
+//   reference_paths   where the references and their values are kept: [32, 5], [32, 5, R]
+//   reference_text    what a reference's values say: its name part, a path's file name
+//   directory_walk    the walk over a directory's keys, in batches, that all of them share
+//   big_value_io      the big-value reads and writes of a reference's values
+//   key_paths         key paths and a directory's keys read in batches
 #pragma once
 
 #include <cstdint>
