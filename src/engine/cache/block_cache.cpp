@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/big_endian.h"
 #include "engine/cache/cache_state.h"
 #include "engine/cache/old_layout.h"
 #include "engine/engine_failure.h"
@@ -19,25 +20,6 @@ namespace {
 
 size_t BucketOf(const OpenFileRecord* file, uint32_t n) {
   return (n + reinterpret_cast<uintptr_t>(file)) % kHashBuckets;
-}
-
-void PutBE16(uint8_t* p, int16_t v) {
-  const auto u = static_cast<uint16_t>(v);
-  p[0] = static_cast<uint8_t>(u >> 8);
-  p[1] = static_cast<uint8_t>(u);
-}
-void PutBE32(uint8_t* p, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) {
-    p[i] = static_cast<uint8_t>(u >> (24 - 8 * i));
-  }
-}
-int16_t GetBE16(const uint8_t* p) {
-  return static_cast<int16_t>((p[0] << 8) | p[1]);
-}
-int32_t GetBE32(const uint8_t* p) {
-  return static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) |
-                              (uint32_t{p[2]} << 8) | p[3]);
 }
 
 void UnlinkInUse(BlockBuffer* b) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/big_endian.h"
 #include "engine/cache/block_cache.h"
 #include "engine/read/lookup.h"
 
@@ -104,8 +105,7 @@ int16_t ReadChunks(BigValueRequest* request) {
   request->sizeFound = LocalGet(p, kSizeKey, sizeValue, nullptr) ? 1 : 0;
   int32_t capacity = kGrowStep;
   if (request->sizeFound && sizeValue[0] == 5) {
-    const uint32_t total = (uint32_t{sizeValue[2]} << 24) | (uint32_t{sizeValue[3]} << 16) |
-                           (uint32_t{sizeValue[4]} << 8) | sizeValue[5];
+    const auto total = static_cast<uint32_t>(GetBE32(sizeValue + 2));
     // A size entry that claims more than a file can hold only sizes the first block.
     capacity = total < 0x10000000u ? static_cast<int32_t>(total) + kChunkReadRoom : kGrowStep;
   }
