@@ -40,8 +40,9 @@ bool IsSizeKey(const uint8_t* key) {
   return key[0] == 2 && key[1] == 1 && key[2] == 0xFF;
 }
 
-// Step 2 of a read: the value as one ordinary entry. 0 when it is a directory (read on),
-// else the code that ends the read.
+// The read of a value stored as one ordinary entry, which LocalBigGet tries first when asked
+// to (trySingle), after checking the request and before the chunk read. 0 when the entry is a
+// directory (the chunk read follows), else the code that ends the read.
 int16_t ReadSingle(BigValueRequest* request) {
   static uint8_t value[kBlockDataSize + 2];
   int32_t length = 0;
@@ -92,7 +93,8 @@ bool AppendBytes(BigValueRequest* request, int32_t* blockSize, const uint8_t* by
   return true;
 }
 
-// Step 3: the chunks of the directory the id's current entry opens.
+// The chunk read, LocalBigGet's last: the chunks of the directory the id's current entry
+// opens, appended in the order of their keys up to the size entry.
 int16_t ReadChunks(BigValueRequest* request) {
   EngineId p = 0;
   LocalGetNewId(&p);
@@ -151,8 +153,8 @@ bool BigBufferResize(BigValueRequest* request, int32_t bytes) {
   if (bytes < 0) {
     return false;
   }
-  // Decision: this program has no host handle-memory hook, so a kind-1 block can never be
-  // created or resized.
+  // This program has no host handle-memory hook, so a kind-1 block can never be created or
+  // resized.
   if (request->kind != kBigGlobalBlock || request->memory == nullptr) {
     return false;
   }
