@@ -9,11 +9,7 @@
 #include "engine/cache/old_layout.h"
 #include "engine/engine_failure.h"
 #include "engine/engine_memory.h"
-
-CacheState& Cache() {
-  static CacheState state;
-  return state;
-}
+#include "engine/engine_state.h"
 
 namespace {
 

@@ -46,8 +46,6 @@ struct CacheState {
   WriteWatch watch;           // WatchWrites
 };
 
-CacheState& Cache();
-
 // Empties every list and gives `count` zeroed records their slots, all on the free list.
 void SetUpBuffers(int count);
 // Writes a dirty buffer (each attempt that fails tells the hook 10199) and takes it off the

@@ -5,6 +5,7 @@
 
 #include "engine/cache/cache_state.h"
 #include "engine/engine_memory.h"
+#include "engine/engine_state.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // cache (compaction's reads), so that the copy is known to be stale. Apart from the transfers
 // because only the reads beside the cache ask for it.
 #include "engine/cache/cache_state.h"
+#include "engine/engine_state.h"
 
 void WatchWrites(const OpenFileRecord* file, int32_t first) {
   Cache().watch = WriteWatch{file, first, 0};

@@ -12,6 +12,7 @@
 
 #include "engine/big_endian.h"
 #include "engine/cache/block_cache.h"
+#include "engine/engine_state.h"
 #include "engine/read/lookup.h"
 
 namespace {
@@ -44,7 +45,7 @@ bool IsSizeKey(const uint8_t* key) {
 // to (trySingle), after checking the request and before the chunk read. 0 when the entry is a
 // directory (the chunk read follows), else the code that ends the read.
 int16_t ReadSingle(BigValueRequest* request) {
-  static uint8_t value[kBlockDataSize + 2];
+  uint8_t* value = Engine().bigValue;
   int32_t length = 0;
   if (!LocalGet(request->id, request->keyPath, value, &length)) {
     return kBigNotFound;
@@ -124,7 +125,7 @@ int16_t ReadChunks(BigValueRequest* request) {
   }
   int16_t error = 0;
   int32_t blockSize = request->offset + capacity;
-  static uint8_t chunk[kBlockDataSize + 2];
+  uint8_t* chunk = Engine().bigChunk;
   uint8_t key[80];
   if (!BigBufferResize(request, blockSize)) {
     error = kBigMemoryError;
