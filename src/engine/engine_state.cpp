@@ -1,7 +1,7 @@
 // The engine's one record of process-wide state, and the reset of its parts.
 #include "engine/engine_state.h"
 
-constinit EngineState gEngine;
+constinit EngineState gEngineState;
 
 namespace {
 
@@ -14,7 +14,7 @@ void EmptyBufferLists(CacheState& c) {
 }  // namespace
 
 void ResetEngineState(EnginePart part) {
-  CacheState& c = gEngine.cache;
+  CacheState& c = gEngineState.cache;
   switch (part) {
     case EnginePart::kFreedCache:
       c.hash = nullptr;
@@ -35,7 +35,7 @@ void ResetEngineState(EnginePart part) {
       c.blockWrites = 0;
       return;
     case EnginePart::kFreedIdTable: {
-      IdTableState& t = gEngine.ids;
+      IdTableState& t = gEngineState.ids;
       t.entries = nullptr;
       t.size = 0;
       t.freeHead = 0;

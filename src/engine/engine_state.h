@@ -35,13 +35,13 @@ struct EngineState {
   uint8_t bigChunk[kBlockDataSize + 2] = {};
 };
 
-extern constinit EngineState gEngine;
+extern constinit EngineState gEngineState;
 
 inline EngineState& Engine() {
-  return gEngine;
+  return gEngineState;
 }
 inline CacheState& Cache() {
-  return gEngine.cache;
+  return gEngineState.cache;
 }
 
 // The parts of the state that start-up and shutdown set back, each named after the moment
