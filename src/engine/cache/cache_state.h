@@ -1,7 +1,7 @@
 // The block cache's process-wide state, shared by the files of the cache (lookup and
 // transfers, set-up, flushing, the read-ahead window, the grown length, the write watch), and
-// the functions only those files call one another through. Nothing outside the cache
-// includes this.
+// the functions only those files call one another through. Outside the cache only the
+// engine's state record (engine_state.h), which holds this state, includes this.
 #pragma once
 
 #include <cstdint>
