@@ -1,19 +1,15 @@
 #include "engine/engine_failure.h"
 
-namespace {
+#include "engine/engine_state.h"
 
 void IgnoreFailure(OpenFileRecord*, int16_t) {}
 
-FailureHook gFailureHook = IgnoreFailure;
-
-}  // namespace
-
 void SetFailureHook(FailureHook hook) {
-  gFailureHook = hook != nullptr ? hook : IgnoreFailure;
+  Engine().failureHook = hook != nullptr ? hook : IgnoreFailure;
 }
 
 void ReportFailure(OpenFileRecord* file, int16_t code) {
-  gFailureHook(file, code);
+  Engine().failureHook(file, code);
 }
 
 namespace {

@@ -5,21 +5,9 @@
 #include "engine/cache/block_cache.h"
 #include "engine/engine_failure.h"
 #include "engine/engine_memory.h"
+#include "engine/engine_state.h"
 
 namespace {
-
-struct IdTableState {
-  IdEntry* entries = nullptr;  // size + 1 entries; entry 0 is never handed out
-  int size = 0;
-  EngineId freeHead = 0;
-  int highWater = 0;
-  uint32_t openSerial = 0;  // process-wide: survives InitVORM and DisposeVORM
-};
-
-IdTableState& Ids() {
-  static IdTableState state;
-  return state;
-}
 
 bool OnChain(const IdEntry* e) {
   return e->file != nullptr && (e->state == kIdPointer || e->state == kIdOwner);
@@ -28,7 +16,7 @@ bool OnChain(const IdEntry* e) {
 }  // namespace
 
 bool InitVORM(int16_t tableSize) {
-  IdTableState& t = Ids();
+  IdTableState& t = Engine().ids;
   if (tableSize < 1 || t.entries != nullptr) {
     return false;
   }
@@ -48,7 +36,7 @@ bool InitVORM(int16_t tableSize) {
 }
 
 void DisposeVORM() {
-  IdTableState& t = Ids();
+  IdTableState& t = Engine().ids;
   if (t.entries == nullptr) {
     return;
   }
@@ -69,19 +57,15 @@ void DisposeVORM() {
     DropFileBlocks(file);
   }
   EngineFree(t.entries);
-  t.entries = nullptr;
-  t.size = 0;
-  t.freeHead = 0;
-  t.highWater = 0;
+  ResetEngineState(EnginePart::kFreedIdTable);
 }
 
 void LocalGetNewId(EngineId* id) {
-  IdTableState& t = Ids();
+  IdTableState& t = Engine().ids;
   if (t.entries == nullptr || t.freeHead == 0) {
     ReportFailure(nullptr, kHookNoFreeId);
-    // Decision: with no id free the caller gets 0, an id every operation refuses, so a
-    // caller that goes on after the hook meets "not found" answers instead of another
-    // database's id.
+    // With no id free the caller gets 0, an id every operation refuses, so a caller that
+    // goes on after the hook meets "not found" answers instead of another database's id.
     *id = 0;
     return;
   }
@@ -103,12 +87,12 @@ void LocalFreeId(EngineId id) {
   }
   LocalClose(id);
   e->state = kIdFree;
-  e->nextId = Ids().freeHead;
-  Ids().freeHead = id;
+  e->nextId = Engine().ids.freeHead;
+  Engine().ids.freeHead = id;
 }
 
 IdEntry* IdEntryOf(EngineId id) {
-  IdTableState& t = Ids();
+  IdTableState& t = Engine().ids;
   if (t.entries == nullptr || id < 1 || id > t.size || t.entries[id].state == kIdFree) {
     return nullptr;
   }
@@ -121,11 +105,11 @@ IdEntry* BoundIdEntryOf(EngineId id) {
 }
 
 int IdHighWaterMark() {
-  return Ids().highWater;
+  return Engine().ids.highWater;
 }
 
 uint32_t NextOpenSerial() {
-  return ++Ids().openSerial;
+  return ++Engine().ids.openSerial;
 }
 
 void DetachIdFromFile(EngineId id) {
@@ -135,7 +119,7 @@ void DetachIdFromFile(EngineId id) {
   }
   EngineId* link = &e->file->firstId;
   // A chain holds each id at most once, so it is never longer than the table.
-  for (int steps = 0; *link != 0 && steps <= Ids().size; ++steps) {
+  for (int steps = 0; *link != 0 && steps <= Engine().ids.size; ++steps) {
     if (*link == id) {
       *link = e->nextId;
       e->nextId = 0;

@@ -46,3 +46,12 @@ void AttachIdToFile(EngineId id, OpenFileRecord* file);
 void DetachIdFromFile(EngineId id);
 // Binds an unbound id as the owner of a freshly opened file: scope (1, 1), current (2, 1, 1).
 void BindOwner(EngineId id, OpenFileRecord* file);
+
+// The table and its counters, in the engine's state record (engine_state.h).
+struct IdTableState {
+  IdEntry* entries = nullptr;  // size + 1 entries; entry 0 is never handed out
+  int size = 0;
+  EngineId freeHead = 0;
+  int highWater = 0;
+  uint32_t openSerial = 0;  // process-wide: survives InitVORM and DisposeVORM
+};

@@ -1,42 +1,44 @@
 #include "engine/progress_hooks.h"
 
+#include "engine/engine_state.h"
+
 namespace {
-const ProgressHooks* gHooks = nullptr;
 constexpr uint8_t kEmptyText[] = {0, 0};
 }  // namespace
 
 void SetProgressHooks(const ProgressHooks* hooks) {
-  gHooks = hooks;
+  Engine().progressHooks = hooks;
 }
 const ProgressHooks* InstalledProgressHooks() {
-  return gHooks;
+  return Engine().progressHooks;
 }
 
 void CallProgressBegin(ProgressHandle* handle, int16_t kind, int16_t message) {
-  if (gHooks != nullptr && gHooks->begin != nullptr) {
-    gHooks->begin(handle, kind, message, 0, 0);
+  if (Engine().progressHooks != nullptr && Engine().progressHooks->begin != nullptr) {
+    Engine().progressHooks->begin(handle, kind, message, 0, 0);
   }
 }
 void CallProgressEnd(ProgressHandle* handle) {
-  if (gHooks != nullptr && gHooks->end != nullptr) {
-    gHooks->end(handle);
+  if (Engine().progressHooks != nullptr && Engine().progressHooks->end != nullptr) {
+    Engine().progressHooks->end(handle);
   }
 }
 bool CallProgressStep(ProgressHandle handle, int32_t value) {
-  return gHooks == nullptr || gHooks->step == nullptr || gHooks->step(handle, value) != 0;
+  return Engine().progressHooks == nullptr || Engine().progressHooks->step == nullptr ||
+         Engine().progressHooks->step(handle, value) != 0;
 }
 void CallProgressSetRange(ProgressHandle handle, int32_t total) {
-  if (gHooks != nullptr && gHooks->setRange != nullptr) {
-    gHooks->setRange(handle, total, 0);
+  if (Engine().progressHooks != nullptr && Engine().progressHooks->setRange != nullptr) {
+    Engine().progressHooks->setRange(handle, total, 0);
   }
 }
 void CallProgressSetPhase(ProgressHandle handle, int16_t message, int16_t phase) {
-  if (gHooks != nullptr && gHooks->setPhase != nullptr) {
-    gHooks->setPhase(handle, 1, message, phase);
+  if (Engine().progressHooks != nullptr && Engine().progressHooks->setPhase != nullptr) {
+    Engine().progressHooks->setPhase(handle, 1, message, phase);
   }
 }
 void CallProgressSetText(ProgressHandle handle, const FileSpec* spec) {
-  if (gHooks != nullptr && gHooks->setText != nullptr) {
-    gHooks->setText(handle, spec, kEmptyText, kEmptyText, kEmptyText);
+  if (Engine().progressHooks != nullptr && Engine().progressHooks->setText != nullptr) {
+    Engine().progressHooks->setText(handle, spec, kEmptyText, kEmptyText, kEmptyText);
   }
 }

@@ -4,40 +4,17 @@
 
 #include <cstring>
 
+#include "engine/big_endian.h"
 #include "engine/cache/cache_state.h"
 #include "engine/cache/old_layout.h"
 #include "engine/engine_failure.h"
 #include "engine/engine_memory.h"
-#include "engine/write/tree_write.h"
-
-CacheState& Cache() {
-  static CacheState state;
-  return state;
-}
+#include "engine/engine_state.h"
 
 namespace {
 
 size_t BucketOf(const OpenFileRecord* file, uint32_t n) {
   return (n + reinterpret_cast<uintptr_t>(file)) % kHashBuckets;
-}
-
-void PutBE16(uint8_t* p, int16_t v) {
-  const auto u = static_cast<uint16_t>(v);
-  p[0] = static_cast<uint8_t>(u >> 8);
-  p[1] = static_cast<uint8_t>(u);
-}
-void PutBE32(uint8_t* p, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) {
-    p[i] = static_cast<uint8_t>(u >> (24 - 8 * i));
-  }
-}
-int16_t GetBE16(const uint8_t* p) {
-  return static_cast<int16_t>((p[0] << 8) | p[1]);
-}
-int32_t GetBE32(const uint8_t* p) {
-  return static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) |
-                              (uint32_t{p[2]} << 8) | p[3]);
 }
 
 void UnlinkInUse(BlockBuffer* b) {
@@ -141,9 +118,9 @@ void KeepCleanBufferReady() {
   }
 }
 
-// Decision: a failed transfer is tried kTransferAttempts times in all, telling the hook each
-// time; then the block is given up and its file marked damaged, because this tool's hook
-// returns at once and an unbounded retry would hang on a bad sector.
+// A failed transfer is tried kTransferAttempts times in all, telling the hook each time; then
+// the block is given up and its file marked damaged, because this tool's hook returns at once
+// and an unbounded retry would hang on a bad sector.
 bool ReadWithRetries(OpenFileRecord* file, void* target, int32_t size, int64_t position) {
   for (int attempt = 0; attempt < kTransferAttempts; ++attempt) {
     int32_t count = size;
@@ -153,61 +130,6 @@ bool ReadWithRetries(OpenFileRecord* file, void* target, int32_t size, int64_t p
     ReportFailure(file, kHookReadFailed);
   }
   return false;
-}
-
-// A whole-file walk in block order (the structural check of a read-only file) would make one
-// transfer per block: with kFileReadAhead a miss reads kReadAheadBlocks blocks at once into a
-// window beside the cache, and the misses that follow are served from it. Nothing of a
-// read-only file is ever written, so the window cannot go stale while its open lasts; it
-// belongs to one open (record and open serial). Walks go both ways (a free list runs
-// downwards): a miss just below the one before reads the blocks that end at it. A window
-// read that fails or comes up short leaves the block to the plain read with its retries.
-constexpr int32_t kReadAheadBlocks = 64;
-
-bool ReadFromWindow(BlockBuffer* b) {
-  CacheState& c = Cache();
-  OpenFileRecord* file = b->file;
-  const int32_t n = static_cast<int32_t>(b->blockNumber);
-  if (c.aheadFile != file || c.aheadSerial != file->openSerial) {
-    c.aheadFile = file;
-    c.aheadSerial = file->openSerial;
-    c.aheadFirst = c.aheadCount = 0;
-    c.aheadLastMiss = 0;
-  }
-  const int32_t lastMiss = c.aheadLastMiss;
-  c.aheadLastMiss = n;
-  if (n < c.aheadFirst || n >= c.aheadFirst + c.aheadCount) {
-    // Only a miss next to the one before starts a window; a look elsewhere (an index node
-    // between two leaves) is read on its own and leaves the window for the walk to go on.
-    const bool upwards = n == lastMiss + 1;
-    const bool downwards = n == lastMiss - 1;
-    if (!upwards && !downwards) {
-      return false;
-    }
-    if (c.ahead == nullptr) {
-      c.ahead = static_cast<uint8_t*>(EngineAlloc(kReadAheadBlocks * kBlockSize));
-    }
-    int32_t first = downwards ? n - kReadAheadBlocks + 1 : n;
-    if (first < 1) {
-      first = 1;
-    }
-    int32_t blocks = kReadAheadBlocks;
-    if (static_cast<int64_t>(first) + blocks - 1 > file->blockLimit) {
-      blocks = static_cast<int32_t>(file->blockLimit) - first + 1;
-    }
-    c.aheadCount = 0;
-    if (c.ahead == nullptr || blocks <= 1) {
-      return false;
-    }
-    int32_t count = blocks * kBlockSize;
-    if (OSRead(file->handle, c.ahead, &count, (int64_t{first} + 1) * kBlockSize) != kNoErr) {
-      return false;
-    }
-    c.aheadFirst = first;
-    c.aheadCount = blocks;
-  }
-  std::memcpy(b->image, c.ahead + static_cast<size_t>(n - c.aheadFirst) * kBlockSize, kBlockSize);
-  return true;
 }
 
 bool ReadIntoBuffer(BlockBuffer* b) {
@@ -241,10 +163,10 @@ void DecodeHeader(BlockBuffer* b) {
   b->used = GetBE16(h + 12);
 }
 
-// A block number the file can hold. 0 is the classic "past the last node" request.
-// Decision: after the hook has heard of 10207 (and of 10208 or 10209 in TakeBuffer) the
-// request gives no buffer, and the caller ends its operation as on damage; nothing reads
-// block 0 or a block beyond the file's end.
+// A block number the file can hold. 0 is the classic "past the last node" request. After the
+// hook has heard of 10207 (and of 10208 or 10209 in TakeBuffer) the request gives no buffer,
+// and the caller ends its operation as on damage: nothing reads block 0 or a block beyond the
+// file's end.
 bool BlockInRange(OpenFileRecord* file, int32_t n) {
   if (n == 0) {
     ReportFailure(file, kHookBlockZero);
@@ -258,57 +180,12 @@ bool BlockInRange(OpenFileRecord* file, int32_t n) {
   return true;
 }
 
-struct WriteWatch {
-  const OpenFileRecord* file = nullptr;
-  int32_t first = 0;
-  uint64_t written = 0;
-};
-
-WriteWatch& Watch() {
-  static WriteWatch watch;
-  return watch;
-}
-
-// Growing the file one block per new block cost a length change per block (a sixth of an
-// ordered insert). The file is grown kGrowAheadBlocks beyond the block asked for instead,
-// and every flush and close cuts it back (TrimGrownLength), so that a flushed or closed file
-// is exactly as long as one grown a block at a time. Between flushes the disk holds at most
-// kGrowAheadBlocks unused blocks past the highest block; a stop there leaves a file longer
-// than its highest block, as a stop before the root's write always could.
-// Decision: 64 blocks, the read-ahead window's size: the length changes drop to one in 64,
-// and a stop leaves at most 64 KiB over.
-constexpr uint32_t kGrowAheadBlocks = 64;
-
-// Block n inside the file as the engine sees it (blockLimit n); false when the file cannot
-// be extended to hold it.
-bool ExtendTo(OpenFileRecord* file, uint32_t n) {
-  if (n <= file->grownLimit) {
-    file->blockLimit = n;
-    return true;
-  }
-  uint32_t ahead = n + kGrowAheadBlocks;
-  if (ahead > static_cast<uint32_t>(kHighestBlock)) {
-    ahead = n;
-  }
-  // A grown length the disk refuses may still leave room for the one block asked for.
-  if (ahead > n && OSSetEOF(file->handle, (ahead + 2) * kBlockSize) == kNoErr) {
-    file->blockLimit = n;
-    file->grownLimit = ahead;
-    return true;
-  }
-  return SetFileLength(file, (n + 2) * kBlockSize) == kNoErr;
-}
-
 }  // namespace
 
 void WriteAndUnlink(BlockBuffer* b) {
   OpenFileRecord* file = b->file;
   UnlinkDirty(b);
-  WriteWatch& watch = Watch();
-  const int64_t watched = int64_t{b->blockNumber} - watch.first;
-  if (file == watch.file && watched >= 0 && watched < 64) {
-    watch.written |= uint64_t{1} << watched;
-  }
+  NoteWatchedWrite(b);
   if (file == nullptr || (file->flags & (kFileReadOnly | kFileOldLayout)) != 0) {
     return;
   }
@@ -369,14 +246,6 @@ BlockBuffer* GetBlockFromImage(OpenFileRecord* file, int32_t n, const uint8_t* i
   DecodeHeader(b);
   KeepCleanBufferReady();
   return b;
-}
-
-void WatchWrites(const OpenFileRecord* file, int32_t first) {
-  Watch() = WriteWatch{file, first, 0};
-}
-
-uint64_t WatchedWrites() {
-  return Watch().written;
 }
 
 BlockBuffer* NewBlock(OpenFileRecord* file, int32_t n) {
@@ -479,34 +348,6 @@ void DropFileBlocks(OpenFileRecord* file) {
     }
     b = older;
   }
-}
-
-void SetBlockLimitFromLength(OpenFileRecord* file, uint32_t bytes) {
-  if ((file->flags & kFileOldLayout) != 0) {
-    file->blockLimit = bytes / kOldBlockSize;
-  } else {
-    file->blockLimit = bytes >= kHeaderSize ? bytes / kBlockSize - 2 : 0;
-  }
-  file->grownLimit = file->blockLimit;
-}
-
-bool TrimGrownLength(OpenFileRecord* file) {
-  if (file->grownLimit <= file->blockLimit) {
-    return true;
-  }
-  if (OSSetEOF(file->handle, (file->blockLimit + 2) * kBlockSize) != kNoErr) {
-    return false;
-  }
-  file->grownLimit = file->blockLimit;
-  return true;
-}
-
-OSErr SetFileLength(OpenFileRecord* file, uint32_t bytes) {
-  const OSErr err = OSSetEOF(file->handle, bytes);
-  if (err == kNoErr) {
-    SetBlockLimitFromLength(file, bytes);
-  }
-  return err;
 }
 
 int CacheBufferCount() {

@@ -1,6 +1,17 @@
 // The block cache: every block of every open database passes through one process-wide pool
 // of 1024-byte slots.
 //
+// The folder cache/ holds the cache and the file length it keeps:
+//   block_cache.h     this header, the one the rest of the engine includes
+//   block_cache.cpp   lookup, eviction and the block transfers with their retries
+//   cache_state.h     the cache's state and what its files share (no one else includes it)
+//   cache_setup.cpp   the initial and the sized cache, growth by one buffer, disposal
+//   cache_flush.cpp   flushing one file or all, the idle flush, the close's cut and flush
+//   read_ahead.cpp    the read-ahead window of a read-only file walked in block order
+//   grown_length.cpp  the accepted block range, the grow-ahead of new blocks and its cut
+//   write_watch.cpp   the write watch that tells a copy read beside the cache is stale
+//   old_layout.*      the conversion of the old 512-byte blocks as they are read
+//
 // Block n of the current layout lies at file offset (n + 1) * 1024: a 14-byte header and a
 // 1010-byte data area. Header fields, big-endian on disk, native in a buffer:
 //   offset  0 int16 level   0 leaf, >0 index node (height), -1 free block
@@ -32,6 +43,8 @@ inline constexpr int kInitialBuffers = 14;
 inline constexpr int kHashBuckets = 2048;
 // A failed block read or write is tried this many times in all before it is given up.
 inline constexpr int kTransferAttempts = 3;
+// Block numbers are allocated up to this one, and a file is never grown beyond it.
+inline constexpr int32_t kHighestBlock = 2097149;
 
 struct BlockBuffer {
   BlockBuffer* newer;  // in-use list (most recent first); also chains the free list

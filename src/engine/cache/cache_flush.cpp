@@ -3,6 +3,7 @@
 // change), grown large (64 dirty blocks) or gone on long (15 seconds into a busy period).
 #include "engine/cache/cache_state.h"
 #include "engine/engine_failure.h"
+#include "engine/engine_state.h"
 #include "engine/id_table.h"
 
 namespace {

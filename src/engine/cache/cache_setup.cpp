@@ -4,11 +4,12 @@
 
 #include "engine/cache/cache_state.h"
 #include "engine/engine_memory.h"
+#include "engine/engine_state.h"
 
 namespace {
 
-// The cache size setting, in kilobytes. Decision: the section and key are named after what
-// they hold; this tool's settings hooks ignore them and answer 32 (29 buffers).
+// The cache size setting, in kilobytes. The section and key are named after what they hold;
+// this tool's settings hooks ignore them and answer 32 (29 buffers).
 constexpr const char* kSizeSection = "VORM";
 constexpr const char* kSizeKey = "CacheSizeKB";
 constexpr int32_t kDefaultSizeKB = 32;
@@ -21,13 +22,7 @@ void FreeBuffers() {
   CacheState& c = Cache();
   EngineFree(c.records);
   EngineFree(c.pool);
-  c.records = nullptr;
-  c.pool = nullptr;
-  c.count = c.capacity = 0;
-  c.newest = c.oldest = c.freeHead = nullptr;
-  c.dirtyOldest = c.dirtyNewest = nullptr;
-  c.dirtyCount = 0;
-  c.idleLast = nullptr;
+  ResetEngineState(EnginePart::kFreedBuffers);
 }
 
 bool AllocateBuffers(int count) {
@@ -63,12 +58,8 @@ int32_t ConfiguredSizeKB() {
 }  // namespace
 
 void SetUpBuffers(int count) {
+  ResetEngineState(EnginePart::kNewBuffers);
   CacheState& c = Cache();
-  c.newest = c.oldest = c.freeHead = nullptr;
-  c.dirtyOldest = c.dirtyNewest = nullptr;
-  c.dirtyCount = 0;
-  c.lastChange = 0;
-  c.blockWrites = 0;
   c.idleLast = c.records;
   std::memset(c.records, 0, static_cast<size_t>(count) * sizeof(BlockBuffer));
   for (int i = 0; i < count; ++i) {
@@ -111,14 +102,12 @@ bool InitCachePart2() {
 }
 
 void DisposeCache() {
-  FreeBuffers();
   CacheState& c = Cache();
+  EngineFree(c.records);
+  EngineFree(c.pool);
   EngineFree(c.hash);
-  c.hash = nullptr;
   EngineFree(c.ahead);
-  c.ahead = nullptr;
-  c.aheadFile = nullptr;
-  c.aheadCount = 0;
+  ResetEngineState(EnginePart::kFreedCache);
 }
 
 void SetCacheSettingsHooks(SettingsReadHook read, SettingsStoreHook store) {

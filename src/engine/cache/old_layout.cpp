@@ -2,13 +2,10 @@
 
 #include <cstring>
 
+#include "engine/big_endian.h"
 #include "engine/cache/block_cache.h"
 
 namespace {
-
-int16_t GetBE16(const uint8_t* p) {
-  return static_cast<int16_t>((p[0] << 8) | p[1]);
-}
 
 void PutHeader(uint8_t* slot, int16_t level, uint16_t prev, uint16_t next, int16_t first,
                int16_t used) {

@@ -2,17 +2,10 @@
 
 #include <cstring>
 
+#include "engine/big_endian.h"
 #include "engine/engine_memory.h"
 
 namespace {
-
-int16_t BE16(const uint8_t* p) {
-  return static_cast<int16_t>((p[0] << 8) | p[1]);
-}
-int32_t BE32(const uint8_t* p) {
-  return static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) |
-                              (uint32_t{p[2]} << 8) | p[3]);
-}
 
 int64_t BlockOffset(int32_t n) {
   return (int64_t{n} + 1) * kBlockSize;
@@ -35,11 +28,11 @@ bool PeekNode(OpenFileRecord* file, int32_t n, PeekedNode* node) {
   if (OSRead(file->handle, image, &count, BlockOffset(n)) != kNoErr) {
     return false;
   }
-  node->level = BE16(image);
-  node->prev = BE32(image + 2);
-  node->next = BE32(image + 6);
-  node->first = BE16(image + 10);
-  node->used = BE16(image + 12);
+  node->level = GetBE16(image);
+  node->prev = GetBE32(image + 2);
+  node->next = GetBE32(image + 6);
+  node->first = GetBE16(image + 10);
+  node->used = GetBE16(image + 12);
   std::memcpy(node->data, image + kBlockHeaderSize, kBlockDataSize);
   return true;
 }
@@ -70,7 +63,7 @@ bool FreeListReader::LoadChunk(int32_t chunk) {
     return false;
   }
   for (int32_t i = 0; i < blocks; ++i) {
-    links_[first + i] = BE32(chunk_ + static_cast<size_t>(i) * kBlockSize + 2);
+    links_[first + i] = GetBE32(chunk_ + static_cast<size_t>(i) * kBlockSize + 2);
   }
   return true;
 }

@@ -2,6 +2,7 @@
 // consistency (for at most 30 seconds), then the file compacted unless it is read-only.
 #include <cstdint>
 
+#include "engine/big_endian.h"
 #include "engine/cache/block_cache.h"
 #include "engine/compaction/compaction.h"
 #include "engine/engine_failure.h"
@@ -28,16 +29,11 @@ OSErr ReadRawHeader(OpenFileRecord* file, int32_t block, RawHeader* header) {
   if (err != kNoErr) {
     return err;
   }
-  auto u16 = [&](int at) { return static_cast<int16_t>((bytes[at] << 8) | bytes[at + 1]); };
-  auto u32 = [&](int at) {
-    return static_cast<int32_t>((uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
-                                (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3]);
-  };
-  header->level = u16(0);
-  header->prev = u32(2);
-  header->next = u32(6);
-  header->first = u16(10);
-  header->used = u16(12);
+  header->level = GetBE16(bytes);
+  header->prev = GetBE32(bytes + 2);
+  header->next = GetBE32(bytes + 6);
+  header->first = GetBE16(bytes + 10);
+  header->used = GetBE16(bytes + 12);
   return kNoErr;
 }
 

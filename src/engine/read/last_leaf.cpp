@@ -4,29 +4,15 @@
 #include <cstring>
 
 #include "engine/engine_failure.h"
+#include "engine/engine_state.h"
 #include "engine/read/lookup.h"
 #include "engine/read/tree_search.h"
 
 namespace {
 
-// One candidate for the whole process: ordered loads go into one file at a time, and a Put
-// into another file or any other change simply sends the next search to the root.
-struct LastLeaf {
-  const OpenFileRecord* file = nullptr;
-  uint32_t openSerial = 0;
-  uint32_t changes = 0;  // CacheChangeCount() when it was remembered
-  int32_t block = 0;
-  uint32_t searches = 0;  // LastLeafSearchCount
-};
-
-LastLeaf& Remembered() {
-  static LastLeaf last;
-  return last;
-}
-
 // The remembered leaf of this file, unchanged since, or 0.
 int32_t CandidateLeaf(const OpenFileRecord* file) {
-  const LastLeaf& last = Remembered();
+  const LastLeafState& last = Engine().lastLeaf;
   if (last.file != file || last.openSerial != file->openSerial ||
       last.changes != CacheChangeCount() || last.block <= 1 ||
       static_cast<uint32_t>(last.block) > file->blockLimit) {
@@ -173,7 +159,7 @@ bool SearchFromLastLeaf(IdEntry* entry, const uint8_t* path, Cursor* cursor,
   }
   *cursor = c;
   *reader = r;
-  ++Remembered().searches;
+  ++Engine().lastLeaf.searches;
   return true;
 }
 
@@ -196,7 +182,7 @@ bool SearchForPut(IdEntry* entry, uint8_t* path, Cursor* cursor, ComponentReader
 }
 
 void RememberPutLeaf(const Cursor* cursor) {
-  LastLeaf& last = Remembered();
+  LastLeafState& last = Engine().lastLeaf;
   last.file = cursor->file;
   last.openSerial = cursor->file->openSerial;
   last.changes = CacheChangeCount();
@@ -204,5 +190,5 @@ void RememberPutLeaf(const Cursor* cursor) {
 }
 
 uint32_t LastLeafSearchCount() {
-  return Remembered().searches;
+  return Engine().lastLeaf.searches;
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/big_endian.h"
 #include "engine/engine_failure.h"
 
 namespace {
@@ -248,7 +249,5 @@ void CopyEntryKey(const uint8_t* data, const EntryShape& s, uint8_t* key) {
 }
 
 int32_t ReadChildNumber(const uint8_t* data, int32_t p) {
-  const uint8_t* b = data + p - 1;
-  return static_cast<int32_t>((uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) |
-                              (uint32_t{b[2]} << 8) | b[3]);
+  return GetBE32(data + p - 1);
 }

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/big_endian.h"
 #include "engine/cache/block_cache.h"
+#include "engine/engine_state.h"
 #include "engine/read/lookup.h"
 
 namespace {
@@ -39,10 +41,11 @@ bool IsSizeKey(const uint8_t* key) {
   return key[0] == 2 && key[1] == 1 && key[2] == 0xFF;
 }
 
-// Step 2 of a read: the value as one ordinary entry. 0 when it is a directory (read on),
-// else the code that ends the read.
+// The read of a value stored as one ordinary entry, which LocalBigGet tries first when asked
+// to (trySingle), after checking the request and before the chunk read. 0 when the entry is a
+// directory (the chunk read follows), else the code that ends the read.
 int16_t ReadSingle(BigValueRequest* request) {
-  static uint8_t value[kBlockDataSize + 2];
+  uint8_t* value = Engine().bigValue;
   int32_t length = 0;
   if (!LocalGet(request->id, request->keyPath, value, &length)) {
     return kBigNotFound;
@@ -91,7 +94,8 @@ bool AppendBytes(BigValueRequest* request, int32_t* blockSize, const uint8_t* by
   return true;
 }
 
-// Step 3: the chunks of the directory the id's current entry opens.
+// The chunk read, LocalBigGet's last: the chunks of the directory the id's current entry
+// opens, appended in the order of their keys up to the size entry.
 int16_t ReadChunks(BigValueRequest* request) {
   EngineId p = 0;
   LocalGetNewId(&p);
@@ -104,8 +108,7 @@ int16_t ReadChunks(BigValueRequest* request) {
   request->sizeFound = LocalGet(p, kSizeKey, sizeValue, nullptr) ? 1 : 0;
   int32_t capacity = kGrowStep;
   if (request->sizeFound && sizeValue[0] == 5) {
-    const uint32_t total = (uint32_t{sizeValue[2]} << 24) | (uint32_t{sizeValue[3]} << 16) |
-                           (uint32_t{sizeValue[4]} << 8) | sizeValue[5];
+    const auto total = static_cast<uint32_t>(GetBE32(sizeValue + 2));
     // A size entry that claims more than a file can hold only sizes the first block.
     capacity = total < 0x10000000u ? static_cast<int32_t>(total) + kChunkReadRoom : kGrowStep;
   }
@@ -122,7 +125,7 @@ int16_t ReadChunks(BigValueRequest* request) {
   }
   int16_t error = 0;
   int32_t blockSize = request->offset + capacity;
-  static uint8_t chunk[kBlockDataSize + 2];
+  uint8_t* chunk = Engine().bigChunk;
   uint8_t key[80];
   if (!BigBufferResize(request, blockSize)) {
     error = kBigMemoryError;
@@ -151,8 +154,8 @@ bool BigBufferResize(BigValueRequest* request, int32_t bytes) {
   if (bytes < 0) {
     return false;
   }
-  // Decision: this program has no host handle-memory hook, so a kind-1 block can never be
-  // created or resized.
+  // This program has no host handle-memory hook, so a kind-1 block can never be created or
+  // resized.
   if (request->kind != kBigGlobalBlock || request->memory == nullptr) {
     return false;
   }

@@ -2,15 +2,9 @@
 // public operations.
 #include <cstring>
 
+#include "engine/engine_state.h"
 #include "engine/progress_hooks.h"
 #include "engine/read/node_format.h"
-
-namespace {
-
-// One buffer serves every level: a value is put before the copy descends.
-uint8_t g_copyValue[kBlockDataSize + 2];
-
-}  // namespace
 
 int16_t LocalCopyNode(EngineId source, EngineId destination, bool showProgress,
                       ProgressHandle progress) {
@@ -24,20 +18,20 @@ int16_t LocalCopyNode(EngineId source, EngineId destination, bool showProgress,
     LocalSetPtr(destination, b);
     uint8_t key[80];
     int32_t length = 0;
-    while (LocalNext(a, key, g_copyValue, &length)) {
+    while (LocalNext(a, key, Engine().copyValue, &length)) {
       if (showProgress && !CallProgressStep(progress, 0)) {
         result = 1;
         break;
       }
-      if (length > 0 || g_copyValue[0] != kKindOpener) {
-        LocalPut(b, key, g_copyValue, &length);
+      if (length > 0 || Engine().copyValue[0] != kKindOpener) {
+        LocalPut(b, key, Engine().copyValue, &length);
         continue;
       }
       // The directory is made empty in the destination, then filled from inside.
       key[key[0] + 1] = 0;
       key[0] = static_cast<uint8_t>(key[0] + 1);
       const int32_t none = 0;
-      LocalPut(b, key, g_copyValue, &none);
+      LocalPut(b, key, Engine().copyValue, &none);
       // A stop inside the directory stops the whole copy: going on would report as complete
       // a copy that lacks the rest of that directory.
       if (LocalCopyNode(a, b, showProgress, progress) != 0) {
@@ -54,8 +48,8 @@ int16_t LocalCopyNode(EngineId source, EngineId destination, bool showProgress,
 bool LocalMakeCopy(EngineId sourceId, const uint8_t* sourcePath, EngineId destinationId,
                    const uint8_t* destinationPath, bool deleteIfMissing) {
   int32_t length = 0;
-  if (LocalGet(sourceId, sourcePath, g_copyValue, &length)) {
-    if (length == 0 && g_copyValue[0] == kKindOpener) {
+  if (LocalGet(sourceId, sourcePath, Engine().copyValue, &length)) {
+    if (length == 0 && Engine().copyValue[0] == kKindOpener) {
       EngineId a = 0;
       EngineId b = 0;
       LocalGetNewId(&a);
@@ -72,7 +66,7 @@ bool LocalMakeCopy(EngineId sourceId, const uint8_t* sourcePath, EngineId destin
       LocalFreeId(b);
       return completed;
     }
-    LocalPut(destinationId, destinationPath, g_copyValue, &length);
+    LocalPut(destinationId, destinationPath, Engine().copyValue, &length);
     return true;
   }
   if (deleteIfMissing) {

@@ -19,8 +19,7 @@
 #include "engine/read/key_path.h"
 #include "engine/read/node_format.h"
 
-inline constexpr int32_t kHighestBlock = 2097149;  // block numbers are allocated up to this
-inline constexpr int32_t kBigEntryValue = 210;     // above: split keeps the entry left if it fits
+inline constexpr int32_t kBigEntryValue = 210;  // above: split keeps the entry left if it fits
 
 // An entry being built: the header (tag and key) sits in cursor->key with its length in
 // key[0]; cursor->kind is data or opener; cursor->isLong is set for raw values (explicit

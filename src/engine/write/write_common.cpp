@@ -1,28 +1,29 @@
 // Shared helpers of the write side: checked node reads and the bound on the mutual recursion
 // of insertion and deletion through the index levels.
 #include "engine/engine_failure.h"
+#include "engine/engine_state.h"
 #include "engine/write/tree_write.h"
 
 namespace {
 
-// Process-wide: one engine call at a time. Insertion and deletion call each other once per
-// index level (a split enters a separator one level up, a removed first entry re-enters its
-// node), so a sound tree never needs more than a few dozen nested calls.
-int g_writeDepth = 0;
+// The depth is process-wide (EngineState::writeDepth): one engine call at a time. Insertion
+// and deletion call each other once per index level (a split enters a separator one level up,
+// a removed first entry re-enters its node), so a sound tree never needs more than a few dozen
+// nested calls.
 constexpr int kMaxWriteDepth = 96;
 
 }  // namespace
 
 WriteDepthGuard::WriteDepthGuard(OpenFileRecord* file) : ok_(true) {
-  ++g_writeDepth;
-  if (g_writeDepth > kMaxWriteDepth) {
+  ++Engine().writeDepth;
+  if (Engine().writeDepth > kMaxWriteDepth) {
     ok_ = false;
     MarkDamaged(file);
   }
 }
 
 WriteDepthGuard::~WriteDepthGuard() {
-  --g_writeDepth;
+  --Engine().writeDepth;
 }
 
 BlockBuffer* WritableNode(OpenFileRecord* file, int32_t n) {
