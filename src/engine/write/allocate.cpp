@@ -7,7 +7,9 @@
 
 #include "engine/cache/block_cache.h"
 #include "engine/engine_failure.h"
+#include "engine/write/split_and_allocate.h"
 #include "engine/write/tree_write.h"
+#include "engine/write/write_common.h"
 
 namespace {
 
@@ -126,7 +128,7 @@ int32_t AllocateNode(OpenFileRecord* file) {
   return block;
 }
 
-// Decision: an insertion that could not get its blocks does not start. The blocks it may
+// An insertion that could not get its blocks does not start. The blocks it may
 // need are counted before the search; when they are not there even after the flush, the
 // merge and the retry, the failure hook gets 10200 and the put (or delete) changes nothing.
 bool EnoughBlocksForInsert(OpenFileRecord* file) {

@@ -21,7 +21,12 @@
 
 #include "engine/engine_failure.h"
 #include "engine/read/tree_search.h"
-#include "engine/write/tree_write.h"
+#include "engine/write/delete.h"
+#include "engine/write/fold_nodes.h"
+#include "engine/write/id_tracking.h"
+#include "engine/write/insert.h"
+#include "engine/write/separators.h"
+#include "engine/write/write_common.h"
 
 namespace {
 
@@ -126,7 +131,7 @@ bool ApplyZeroDirectoryRule(OpenFileRecord* file, int32_t x, uint8_t* path) {
     return !IsDamaged(file);
   }
   // The first separator inside the directory found above (the node that follows in that
-  // directory) is entered anew. Decision: when the entry after the directory's opener is an
+  // directory) is entered anew. When the entry after the directory's opener is an
   // opener, the walk goes on inside to the first separator; when the directory closes
   // without one, nothing is entered anew. The right sibling link of x is not touched: the
   // sibling chain is what the levels hang on.
