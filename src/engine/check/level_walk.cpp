@@ -14,15 +14,16 @@ namespace structure_check {
 // The nodes of level l in sibling order, after the separators above them were matched with
 // the chain; *paired when both agree, so that separators and nodes pair by place.
 //
-// The walk also checks the level as CheckLevel would, each node as soon as its right
-// sibling is known (the node is still in the cache then), so that a sound file is read once
-// per level rather than twice. That early check gives no findings and reads nothing
-// itself: at the first thing it would report, or a block it would have to read again, it
-// is undone. It is kept (*checked, with the separators it found in `checkedChildren`) only
-// when the walk and the matching found nothing and the chain pairs with the separators by
-// place, which is exactly when CheckLevel would be given the chain as it is and with those
-// separators as its bounds, and would find nothing either. Otherwise CheckLevel reads the
-// level again, and every finding comes as and in the order it always did.
+// The walk also checks the level as CheckLevel would (early_check.cpp), each node as soon
+// as its right sibling is known (the node is still in the cache then), so that a sound file
+// is read once per level rather than twice. That early check gives no findings and reads
+// nothing itself: at the first thing it would report, or a block it would have to read
+// again, it is undone. It is kept (*checked, with the separators it found in
+// `checkedChildren`) only when the walk and the matching found nothing and the chain pairs
+// with the separators by place, which is exactly when CheckLevel would be given the chain as
+// it is and with those separators as its bounds, and would find nothing either. Otherwise
+// CheckLevel reads the level again, and every finding comes as and in the order it always
+// did.
 bool Checker::LevelBelow(int16_t l, const std::vector<Separator>& children,
                          std::vector<int32_t>* out, bool* paired, bool* checked,
                          std::vector<Separator>* checkedChildren) {
