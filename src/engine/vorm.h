@@ -1,5 +1,31 @@
 // The storage engine (zuz_engine), which uses only the file layer.
 //
+// Where each operation lives, under src/engine/. Each folder's main header lists its files:
+// cache/block_cache.h, read/read_side.h, write/tree_write.h, values/values.h,
+// compaction/compaction.h, check/checker.h.
+//   InitVORM, DisposeVORM, LocalGetNewId, LocalFreeId   id_table.cpp
+//   LocalCreate, LocalOpen, LocalClose, LocalIsDamaged  file_open.cpp
+//   LocalVOCheck, LocalGetVersion                       version_check.cpp
+//   SetFailureHook                                      engine_failure.cpp
+//   SetProgressHooks                                    progress_hooks.cpp
+//   InitCachePart1, InitCachePart2, DisposeCache,       cache/cache_setup.cpp
+//     SetCacheSettingsHooks, VOGetCurCacheSize,
+//     VORegrowCache, VODumpAllSegments
+//   LocalFlushFile, LocalFlushBuffers, LocalIdleFlush   cache/cache_flush.cpp
+//   LocalGet, LocalNext                                 read/local_get.cpp
+//   LocalPrev                                           read/local_prev.cpp
+//   LocalGetPtr, LocalSetPtr, LocalCopyPtr,             read/pointers.cpp
+//     LocalEqPtr, LocalGetFilePtr
+//   LocalPut, LocalPutPtr                               write/put.cpp
+//   LocalDelete                                         write/delete.cpp
+//   BigBufferResize, BigBufferFree, BigBufferLock,      values/big_values.cpp
+//     LocalBigPut, LocalBigGet, LocalIncSerNum
+//   LocalCopyNode, LocalMakeCopy                        values/copy_node.cpp
+//   LocalSqueeze                                        compaction/squeeze.cpp
+//   LocalCompress                                       compaction/compress.cpp
+//   LocalVerify                                         compaction/verify.cpp
+//   CheckDatabaseStructure (structure_check.h)          check/structure_check.cpp
+//
 // The VORM engine's exported operations: one B-tree over 1024-byte blocks of one database
 // file, with a hierarchical key space.
 //

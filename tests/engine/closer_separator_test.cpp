@@ -9,7 +9,8 @@
 
 #include "closer_separator_script.h"
 #include "engine/read/tree_search.h"
-#include "engine/write/tree_write.h"
+#include "engine/write/insert.h"
+#include "engine/write/separators.h"
 #include "script_runner.h"
 #include "separator_fixture.h"
 

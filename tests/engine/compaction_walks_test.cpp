@@ -11,8 +11,8 @@
 #include "engine/cache/block_cache.h"
 #include "engine/compaction/compaction_reads.h"
 #include "engine/compaction/parent_map.h"
+#include "engine/read/node_format.h"
 #include "engine/structure_check.h"
-#include "engine/write/tree_write.h"
 #include "engine_test_env.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "engine/structure_check.h"
 #include "engine_test_env.h"
+#include "fslayer/fault_plan.h"
 
 namespace {
 
@@ -27,17 +28,21 @@ class StructureCheckLevelsTest : public EngineTest {
     std::vector<std::string> findings;
     int32_t count = -1;
     StructureCheckStats stats;
+    uint32_t reads = 0;  // the platform reads the check made
   };
-  Report Check(const DatabaseImage& db) {
+  Report Check(const DatabaseImage& db, uint8_t mode = kOpenReadOnly) {
     WriteImage("levels.qb5", db);
     Report r;
-    const EngineId id = Open("levels.qb5", kOpenReadOnly);
+    const EngineId id = Open("levels.qb5", mode);
     EXPECT_NE(id, 0);
     if (id == 0) {
       return r;
     }
     auto take = [](void* c, const char* t) { static_cast<Report*>(c)->findings.push_back(t); };
+    SetFaultPlan(FaultPlan{FaultKind::kRead, 0});  // counts only
     r.count = CheckDatabaseStructure(id, take, &r, &r.stats);
+    r.reads = FaultCalls(FaultKind::kRead);
+    ClearFaultPlan();
     LocalFreeId(id);
     return r;
   }
@@ -96,6 +101,23 @@ TEST_F(StructureCheckLevelsTest, FindingsDeepInsideALevelComeAsFromAWholeSecondR
     EXPECT_EQ(r.stats.leafEntries, c.leafEntries);
     EXPECT_EQ(r.stats.highestBlock, 369);
   }
+}
+
+// The walk of a level checks its nodes as it reads them, so that a sound file is read once
+// per level; damage in the last leaf undoes that check only at the end of the leaf level,
+// whose 364 leaves are then read a second time. Opened for writing, where the check reads
+// block by block rather than ahead, the sound file's check makes about one read per block.
+TEST_F(StructureCheckLevelsTest, ASoundFileIsReadOncePerLevel) {
+  const Report sound = Check(ManyLeaves(), kOpenReadWrite);
+  DatabaseImage damaged = ManyLeaves();
+  for (size_t k = 0; k < 4; ++k) {
+    std::swap(damaged.BlockByte(365, 15 + k), damaged.BlockByte(365, 33 + k));
+  }
+  const Report again = Check(damaged, kOpenReadWrite);
+  ASSERT_EQ(sound.count, 0);
+  ASSERT_EQ(again.count, 1);
+  EXPECT_LT(sound.reads, 369u + 20u);
+  EXPECT_GT(again.reads, 369u + 300u);
 }
 
 }  // namespace

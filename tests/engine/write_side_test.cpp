@@ -9,6 +9,7 @@
 #include "engine/engine_failure.h"
 #include "engine/id_table.h"
 #include "engine/structure_check.h"
+#include "engine/write/split_and_allocate.h"
 #include "engine/write/tree_write.h"
 #include "engine_test_env.h"
 

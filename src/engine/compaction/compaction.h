@@ -1,4 +1,14 @@
-// The work shared by LocalCompress and LocalVerify.
+// Compaction of a database file, one concern per file:
+//   squeeze.cpp             LocalSqueeze, and MergeLeaves behind the allocation retry:
+//                           adjacent leaves merged where the right one fits after the left
+//   compress.cpp            LocalCompress: used blocks at the end moved into free blocks
+//                           nearer the start, and the file cut after the last used block
+//   parent_map.cpp, .h      where the separators of the nodes to move lie, from one walk of
+//                           the index levels before the moves
+//   compaction_reads.cpp, .h  reads beside the block cache for the walks that look at many
+//                           blocks once
+//   verify.cpp              LocalVerify: the leaves' headers checked, then the file compacted
+// This header holds the work shared by LocalCompress and LocalVerify.
 #pragma once
 
 #include "engine/vorm.h"

@@ -20,7 +20,9 @@
 #include "engine/engine_memory.h"
 #include "engine/progress_hooks.h"
 #include "engine/read/lookup.h"
-#include "engine/write/tree_write.h"
+#include "engine/write/id_tracking.h"
+#include "engine/write/separators.h"
+#include "engine/write/write_common.h"
 
 namespace {
 

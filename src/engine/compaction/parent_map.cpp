@@ -7,7 +7,8 @@
 #include "engine/engine_failure.h"
 #include "engine/engine_memory.h"
 #include "engine/read/node_format.h"
-#include "engine/write/tree_write.h"
+#include "engine/write/separators.h"
+#include "engine/write/write_common.h"
 
 namespace {
 

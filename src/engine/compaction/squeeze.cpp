@@ -7,7 +7,10 @@
 #include "engine/engine_failure.h"
 #include "engine/progress_hooks.h"
 #include "engine/read/lookup.h"
-#include "engine/write/tree_write.h"
+#include "engine/write/id_tracking.h"
+#include "engine/write/separators.h"
+#include "engine/write/split_and_allocate.h"
+#include "engine/write/write_common.h"
 
 namespace {
 

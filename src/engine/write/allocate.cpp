@@ -7,7 +7,9 @@
 
 #include "engine/cache/block_cache.h"
 #include "engine/engine_failure.h"
+#include "engine/write/split_and_allocate.h"
 #include "engine/write/tree_write.h"
+#include "engine/write/write_common.h"
 
 namespace {
 

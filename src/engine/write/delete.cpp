@@ -1,4 +1,5 @@
-// Deletion of entries and whole directories, also across nodes and levels.
+// LocalDelete, and the deletion of entries and whole directories behind it and behind the
+// replacement of an entry by a put, also across nodes and levels.
 //
 // A directory is removed level by level from the highest level where its path occurs: at
 // each level C marks where it begins and T the node where it ends (where T finds the
@@ -9,15 +10,15 @@
 #include <cstring>
 
 #include "engine/engine_failure.h"
+#include "engine/read/lookup.h"
 #include "engine/read/tree_search.h"
-#include "engine/write/tree_write.h"
+#include "engine/write/delete.h"
+#include "engine/write/id_tracking.h"
+#include "engine/write/separators.h"
+#include "engine/write/split_and_allocate.h"
+#include "engine/write/write_common.h"
 
 namespace {
-
-bool Reread(Cursor* cursor) {
-  cursor->node = WritableNode(cursor->file, cursor->block);
-  return cursor->node != nullptr;
-}
 
 // Reads the entry at end, unless the cursor stands after the last node of its level (there
 // is nothing to read; the last node of a level always ends with the top level's closer).
@@ -199,6 +200,50 @@ bool ReleaseSeparatorAfterDirectory(Cursor* cursor, int32_t s) {
   return RemoveSeparatorAfterClosedDirectory(cursor->file, cursor->block) && Reread(cursor);
 }
 
+// After a directory was deleted level by level: the nodes whose separators the search
+// matched on the way down are entered in their parents again, as the separator that matched
+// may have gone with the directory while the node kept its entries.
+bool EnterMatchedChildrenAgain(OpenFileRecord* file, const int32_t* children, int count) {
+  for (int i = 0; i < count; ++i) {
+    // A node emptied and freed meanwhile (level -1) needs nothing.
+    BlockBuffer* node = GetBlock(file, children[i]);
+    if (node == nullptr) {
+      MarkDamaged(file);
+      return false;
+    }
+    // A node that begins with a data entry was named by that entry's own path: it was the
+    // entry deleted, and RemoveRange has entered the node anew already.
+    EntryShape first{};
+    if (node->level < 0 || !NodeHeaderSound(node) || node->used < node->first ||
+        (DecodeEntry(node->Data(), node->used, node->first, &first) && first.kind == kKindData)) {
+      continue;
+    }
+    if (!InsertSeparator(file, children[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// After a directory was deleted level by level: the nodes whose separators ran inside it by
+// the rule for a chain of directories 00 (or by the further rule of other writers) lost
+// their separators with it though they keep their entries; each that still holds own entries
+// has its entry in the parent removed, where one is left, and is entered anew.
+bool EnterZeroChainNodesAgain(OpenFileRecord* file, const int32_t* nodes, int count) {
+  for (int i = 0; i < count; ++i) {
+    BlockBuffer* node = GetBlock(file, nodes[i]);
+    if (node == nullptr) {
+      MarkDamaged(file);
+      return false;
+    }
+    if (node->level >= 0 && NodeHeaderSound(node) && node->used >= node->first &&
+        (!RemoveSeparator(file, nodes[i]) || !InsertSeparator(file, nodes[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool RemoveRange(Cursor* cursor, bool upkeep) {
@@ -252,7 +297,7 @@ bool RemoveRange(Cursor* cursor, bool upkeep) {
     cursor->start = cursor->end = l->used + 1;
     return true;
   }
-  // Decision: a node without own entries that has no left sibling (the leftmost node of an
+  // A node without own entries that has no left sibling (the leftmost node of an
   // index level, which always starts with the empty key, never gets here on a sound tree)
   // is kept rather than freed, so that its level keeps a head.
   if (atFirst && cursor->block != 1 && node->used >= node->first) {
@@ -441,7 +486,7 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
       if (IsDamaged(file)) {
         return false;
       }
-      // Decision: the end of the directory was not found where the level above said; the
+      // The end of the directory was not found where the level above said: the
       // deletion goes on from its start, node by node, which needs no such guide.
       ReportFailure(file, kHookKeyLost1);
       t = *c;
@@ -450,35 +495,59 @@ bool DeleteFound(Cursor* c, uint8_t* path) {
       return false;
     }
   }
-  for (int i = 0; i < matched; ++i) {
-    // A node emptied and freed meanwhile (level -1) needs nothing.
-    BlockBuffer* node = GetBlock(file, matchedChildren[i]);
-    if (node == nullptr) {
-      MarkDamaged(file);
-      return false;
-    }
-    // A node that begins with a data entry was named by that entry's own path: it was the
-    // entry deleted, and RemoveRange has entered the node anew already.
-    EntryShape first{};
-    if (node->level < 0 || !NodeHeaderSound(node) || node->used < node->first ||
-        (DecodeEntry(node->Data(), node->used, node->first, &first) && first.kind == kKindData)) {
-      continue;
-    }
-    if (!InsertSeparator(file, matchedChildren[i])) {
-      return false;
-    }
-  }
-  for (int i = 0; i < zeroRule; ++i) {
-    BlockBuffer* node = GetBlock(file, zeroRuleNodes[i]);
-    if (node == nullptr) {
-      MarkDamaged(file);
-      return false;
-    }
-    if (node->level >= 0 && NodeHeaderSound(node) && node->used >= node->first &&
-        (!RemoveSeparator(file, zeroRuleNodes[i]) || !InsertSeparator(file, zeroRuleNodes[i]))) {
-      return false;
-    }
+  if (!EnterMatchedChildrenAgain(file, matchedChildren, matched) ||
+      !EnterZeroChainNodesAgain(file, zeroRuleNodes, zeroRule)) {
+    return false;
   }
   *c = t;
   return true;
+}
+
+bool LocalDelete(EngineId id, const uint8_t* keyPath) {
+  IdEntry* entry = ChangeableIdEntry(id);
+  if (entry == nullptr || !ValidKeyPath(keyPath)) {
+    return false;
+  }
+  OpenFileRecord* file = entry->file;
+  // Removing a first entry re-enters its node, whose new separator may need a split.
+  if (!EnoughBlocksForInsert(file) || (entry = ChangeableIdEntry(id)) == nullptr) {
+    return false;
+  }
+  uint8_t path[kKeyPathBuffer];
+  std::memcpy(path, keyPath, static_cast<size_t>(keyPath[0]) + 1);
+  Cursor c;
+  ComponentReader reader{};
+  if (!StartLookup(entry, path, &c, false)) {
+    return false;
+  }
+  int found = SearchTree(kSearchHighestMatch, &c, path, &reader);
+  if (IsDamaged(file)) {
+    return false;
+  }
+  if (found == 1 && c.node->level > 0 && c.kind == kKindData) {
+    // A match on a separator above the leaves does not prove the entry exists: the
+    // separator of a node that begins with the opener of K is the path K, 00 whatever K
+    // holds. The leaves decide.
+    uint8_t leafPath[kKeyPathBuffer];
+    std::memcpy(leafPath, keyPath, static_cast<size_t>(keyPath[0]) + 1);
+    Cursor leaf;
+    ComponentReader leafReader{};
+    if (!StartLookup(entry, leafPath, &leaf, false)) {
+      return false;
+    }
+    if (SearchTree(0, &leaf, leafPath, &leafReader) != 1) {
+      if (IsDamaged(file)) {
+        return false;
+      }
+      found = 0;
+      c = leaf;
+    }
+  }
+  if (found == 1 && !DeleteFound(&c, path)) {
+    return false;
+  }
+  entry = IdEntryOf(id);
+  UpdateCurrent(entry, nullptr, &c);
+  MarkActivity();
+  return found == 1;
 }

@@ -15,7 +15,10 @@
 // to the caller.
 #include <cstring>
 
-#include "engine/write/tree_write.h"
+#include "engine/write/fold_nodes.h"
+#include "engine/write/id_tracking.h"
+#include "engine/write/split_and_allocate.h"
+#include "engine/write/write_common.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/id_table.h"
 #include "engine/read/tree_search.h"
-#include "engine/write/tree_write.h"
+#include "engine/write/id_tracking.h"
 
 namespace {
 

@@ -9,18 +9,16 @@
 
 #include "engine/engine_failure.h"
 #include "engine/read/tree_search.h"
-#include "engine/write/tree_write.h"
+#include "engine/write/id_tracking.h"
+#include "engine/write/insert.h"
+#include "engine/write/separators.h"
+#include "engine/write/split_and_allocate.h"
+#include "engine/write/write_common.h"
 
 namespace {
 
 int32_t Room(const BlockBuffer* node) {
   return kBlockDataSize - node->used;
-}
-
-// Re-reads the cursor's node after calls that used other buffers.
-bool Reread(Cursor* cursor) {
-  cursor->node = WritableNode(cursor->file, cursor->block);
-  return cursor->node != nullptr;
 }
 
 // Continues the insertion at the first own position of node n.

@@ -1,5 +1,5 @@
-// LocalPut, LocalPutPtr and LocalDelete: storing values, making directories and removing
-// entries through engine ids.
+// LocalPut and LocalPutPtr: storing values and making directories through engine ids
+// (LocalDelete is with the other deletions, delete.cpp).
 //
 // A value of the stored length is replaced in place. Otherwise the old entry (a value of
 // another length, or a directory with all its contents) is deleted and the new one inserted
@@ -11,19 +11,12 @@
 #include "engine/read/last_leaf.h"
 #include "engine/read/lookup.h"
 #include "engine/read/tree_search.h"
-#include "engine/write/tree_write.h"
+#include "engine/write/delete.h"
+#include "engine/write/insert.h"
+#include "engine/write/split_and_allocate.h"
+#include "engine/write/write_common.h"
 
 namespace {
-
-// An id whose database may be changed: bound, not damaged, and open for writing (a change
-// to a read-only file would live only in cache buffers that may be dropped at any time).
-IdEntry* ChangeableIdEntry(EngineId id) {
-  IdEntry* entry = UsableIdEntry(id);
-  if (entry == nullptr || (entry->file->flags & (kFileReadOnly | kFileOldLayout)) != 0) {
-    return nullptr;
-  }
-  return entry;
-}
 
 // The component before the reader's current one, or false when there is none.
 bool PreviousComponent(const uint8_t* path, const ComponentReader* reader, uint8_t* out) {
@@ -171,7 +164,7 @@ bool Put(EngineId id, const uint8_t* keyPath, const void* value, const int32_t* 
       return false;
     }
   } else if (RunsThroughData(entry, keyPath, path, c, reader)) {
-    // Decision: a path whose directory is a data entry is refused rather than stored as a
+    // A path whose directory is a data entry is refused rather than stored as a
     // directory beside that entry under the same key, which lookups could never reach.
     return false;
   }
@@ -195,7 +188,7 @@ void LocalPutPtr(EngineId id, const uint8_t* keyPath, EngineId pointerId) {
   if (keyPath == nullptr || keyPath[0] >= kKeyPathMax) {
     return;
   }
-  // Decision: an owner in the pointer's place is refused before the directory is touched, as
+  // An owner in the pointer's place is refused before the directory is touched, as
   // LocalSetPtr would refuse it after; the call then changes nothing.
   const IdEntry* pointer = IdEntryOf(pointerId);
   if (pointer != nullptr && pointer->state == kIdOwner) {
@@ -210,53 +203,4 @@ void LocalPutPtr(EngineId id, const uint8_t* keyPath, EngineId pointerId) {
   if (Put(id, path, nullptr, nullptr)) {
     LocalSetPtr(id, pointerId);
   }
-}
-
-bool LocalDelete(EngineId id, const uint8_t* keyPath) {
-  IdEntry* entry = ChangeableIdEntry(id);
-  if (entry == nullptr || !ValidKeyPath(keyPath)) {
-    return false;
-  }
-  OpenFileRecord* file = entry->file;
-  // Removing a first entry re-enters its node, whose new separator may need a split.
-  if (!EnoughBlocksForInsert(file) || (entry = ChangeableIdEntry(id)) == nullptr) {
-    return false;
-  }
-  uint8_t path[kKeyPathBuffer];
-  std::memcpy(path, keyPath, static_cast<size_t>(keyPath[0]) + 1);
-  Cursor c;
-  ComponentReader reader{};
-  if (!StartLookup(entry, path, &c, false)) {
-    return false;
-  }
-  int found = SearchTree(kSearchHighestMatch, &c, path, &reader);
-  if (IsDamaged(file)) {
-    return false;
-  }
-  if (found == 1 && c.node->level > 0 && c.kind == kKindData) {
-    // A match on a separator above the leaves does not prove the entry exists: the
-    // separator of a node that begins with the opener of K is the path K, 00 whatever K
-    // holds. The leaves decide.
-    uint8_t leafPath[kKeyPathBuffer];
-    std::memcpy(leafPath, keyPath, static_cast<size_t>(keyPath[0]) + 1);
-    Cursor leaf;
-    ComponentReader leafReader{};
-    if (!StartLookup(entry, leafPath, &leaf, false)) {
-      return false;
-    }
-    if (SearchTree(0, &leaf, leafPath, &leafReader) != 1) {
-      if (IsDamaged(file)) {
-        return false;
-      }
-      found = 0;
-      c = leaf;
-    }
-  }
-  if (found == 1 && !DeleteFound(&c, path)) {
-    return false;
-  }
-  entry = IdEntryOf(id);
-  UpdateCurrent(entry, nullptr, &c);
-  MarkActivity();
-  return found == 1;
 }

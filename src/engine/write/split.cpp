@@ -9,7 +9,9 @@
 
 #include "engine/engine_failure.h"
 #include "engine/read/tree_search.h"
-#include "engine/write/tree_write.h"
+#include "engine/write/id_tracking.h"
+#include "engine/write/split_and_allocate.h"
+#include "engine/write/write_common.h"
 
 namespace {
 

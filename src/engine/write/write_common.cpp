@@ -1,8 +1,8 @@
 // Shared helpers of the write side: checked node reads and the bound on the mutual recursion
 // of insertion and deletion through the index levels.
+#include "engine/write/write_common.h"
 #include "engine/engine_failure.h"
 #include "engine/engine_state.h"
-#include "engine/write/tree_write.h"
 
 namespace {
 
