@@ -25,6 +25,10 @@
 //   LocalCompress                                       compaction/compress.cpp
 //   LocalVerify                                         compaction/verify.cpp
 //   CheckDatabaseStructure (structure_check.h)          check/structure_check.cpp
+// Shared by every folder: the process-wide state and its one reset (engine_state.h), the
+// big-endian numbers of the blocks (big_endian.h), the header block of a file
+// (database_header.h), the engine's memory (engine_memory.h) and the damaged mark
+// (engine_failure.h).
 //
 // The VORM engine's exported operations: one B-tree over 1024-byte blocks of one database
 // file, with a hierarchical key space.

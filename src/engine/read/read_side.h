@@ -12,5 +12,6 @@
 //   pointers.cpp                    LocalGetPtr, LocalSetPtr, LocalCopyPtr, LocalEqPtr,
 //                                   LocalGetFilePtr: ids whose scope is one directory
 //   last_leaf.cpp, last_leaf.h      the last leaf of a put as the start of the next put's search
+//   last_leaf_state.h               what the engine's state keeps of that leaf between puts
 // This header only maps the folder; include the header of what you use.
 #pragma once
