@@ -99,8 +99,13 @@ class Inputs:
         self.add(name, "build", path)
 
     def make(self, *arguments, output=None):
-        with open(output, "wb") if output else open("/dev/null", "wb") as out:
-            subprocess.run([str(a) for a in arguments], stdout=out, check=True)
+        """Runs one of the working tree's tools; its standard output goes to `output`."""
+        argv = [str(a) for a in arguments]
+        if output is None:
+            subprocess.run(argv, stdout=subprocess.DEVNULL, check=True)
+            return
+        with open(output, "wb") as out:
+            subprocess.run(argv, stdout=out, check=True)
 
 
 def engine_scripts(inputs: Inputs):
