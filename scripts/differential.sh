@@ -32,7 +32,7 @@
 #
 # Prints one line per workload and "differential: N workloads, N identical, N differ";
 # exit 0 only when every workload is identical (1 when one differs, 2 when a build fails).
-# ONLY=REGEX runs the workloads whose names match. Builds stay in build/differential/ (the
+# ONLY=REGEX (Python's, found anywhere in the name) runs the workloads it matches. Builds stay in build/differential/ (the
 # base's programs kept by commit); the rest lives in a temporary folder removed at the end
 # (KEEP=1 keeps it, with the result trees of every workload, and says where).
 set -euo pipefail
