@@ -31,10 +31,11 @@
 # Both sides write the base's runtime payloads (see below why).
 #
 # Prints one line per workload and "differential: N workloads, N identical, N differ";
-# exit 0 only when every workload is identical (1 when one differs, 2 when a build fails).
-# ONLY=REGEX (Python's, found anywhere in the name) runs the workloads it matches. Builds stay in build/differential/ (the
-# base's programs kept by commit); the rest lives in a temporary folder removed at the end
-# (KEEP=1 keeps it, with the result trees of every workload, and says where).
+# exit 0 only when every workload is identical (1 when one differs, 2 when a build or the
+# inputs cannot be made). ONLY=REGEX (Python's, found anywhere in the name) runs the
+# workloads it matches. Builds stay in build/differential/ (the base's programs kept by
+# commit); the rest lives in a temporary folder removed at the end (KEEP=1 keeps it, with
+# the result trees of every workload, and says where).
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
