@@ -26,8 +26,9 @@
 # XDG_CONFIG_HOME and HOME and an empty environment otherwise; everything that folder holds
 # afterwards is compared (solution folder, error log, settings, the inputs), and so are
 # standard output, standard error and the exit status. The error log is compared with its
-# time stamps masked. The headless build's waits run on a fast clock (tools/workload/
-# fast_clock.cpp; FAST_CLOCK_SPEED=1 gives the real waits, some five seconds a build).
+# time stamps masked. The builds run on a fast clock (tools/workload/fast_clock.cpp,
+# FAST_CLOCK_SPEED times the real one, 100 unless set); the headless build keeps no display
+# waits now, so the clock only keeps the run short should a wait come back.
 # Both sides write the base's runtime payloads (see below why).
 #
 # Prints one line per workload and "differential: N workloads, N identical, N differ";
