@@ -23,6 +23,10 @@ stop_display() {
   fi
 }
 trap stop_display EXIT
+# The differential run is run by hand, not here: its Python driver's syntax is checked so that
+# a broken driver shows before someone needs the run (compiled in memory, nothing written).
+python3 -c 'import sys; [compile(open(f, "rb").read(), f, "exec") for f in sys.argv[1:]]' \
+  scripts/differential/*.py || status=1
 for preset in debug asan windows; do
   echo "== $preset: build" >&2
   bash scripts/build.sh "$preset"
