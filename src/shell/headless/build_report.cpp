@@ -33,7 +33,7 @@ struct ReportState {
   void* shownContext = nullptr;
 };
 
-ReportState& State() {
+ReportState& Report() {
   static ReportState state;
   return state;
 }
@@ -57,7 +57,7 @@ std::string WindowsText(const uint8_t* counted) {
 }
 
 void EndPhase() {
-  ReportState& state = State();
+  ReportState& state = Report();
   if (state.phaseOpen && !state.report.phases.empty()) {
     const std::chrono::duration<double> took = Clock::now() - state.phaseStart;
     state.report.phases.back().seconds = took.count();
@@ -66,7 +66,7 @@ void EndPhase() {
 }
 
 void StartPhase(int16_t phase) {
-  ReportState& state = State();
+  ReportState& state = Report();
   EndPhase();
   state.report.phases.push_back(ReportedPhase{phase, 0});
   state.phaseStart = Clock::now();
@@ -75,7 +75,7 @@ void StartPhase(int16_t phase) {
 
 void OnPhase(void*, int16_t phase) {
   // The runtime writer sets its phase once per payload; a phase set again goes on.
-  if (State().phaseOpen && State().report.phases.back().phase == phase) {
+  if (Report().phaseOpen && Report().report.phases.back().phase == phase) {
     return;
   }
   StartPhase(phase);
@@ -84,7 +84,7 @@ void OnPhase(void*, int16_t phase) {
 // A reference rewritten by two passes (normalized, then renamed) is one rewrite: from what
 // it held before the first to what it holds after the last.
 void OnReference(void*, const ReferenceRewrite& rewrite) {
-  BuildReport& report = State().report;
+  BuildReport& report = Report().report;
   const std::string key = KeyPathText(rewrite.reference);
   ReportedReference* entry = nullptr;
   for (ReportedReference& known : report.references) {
@@ -106,11 +106,11 @@ void OnReference(void*, const ReferenceRewrite& rewrite) {
 }
 
 void OnRecord(void*, int32_t fileIndex, const uint8_t* keyPath, RecordChange change) {
-  State().report.records.push_back(ReportedRecord{fileIndex, KeyPathText(keyPath), change});
+  Report().report.records.push_back(ReportedRecord{fileIndex, KeyPathText(keyPath), change});
 }
 
 void RecordMessage(void*, const UserMessage& message) {
-  ReportState& state = State();
+  ReportState& state = Report();
   state.report.messages.push_back(ReportedMessage{message.caption, message.text});
   if (state.shownBy != nullptr) {
     state.shownBy(state.shownContext, message);
@@ -159,11 +159,11 @@ std::string EntryPath(const SolutionFileEntry& entry) {
 }  // namespace
 
 BuildReport* CurrentBuildReport() {
-  return State().started ? &State().report : nullptr;
+  return Report().started ? &Report().report : nullptr;
 }
 
 BuildReport* StartBuildReport() {
-  ReportState& state = State();
+  ReportState& state = Report();
   state.started = true;
   state.observer.context = nullptr;
   state.observer.phaseStarted = OnPhase;
@@ -180,7 +180,7 @@ BuildReport* StartBuildReport() {
 }
 
 const BuildObserver* ReportObserver() {
-  return &State().observer;
+  return &Report().observer;
 }
 
 void BeginReportedPhases() {
@@ -192,8 +192,8 @@ void EndReportedPhases() {
 }
 
 void NoteReportWarning(const char* text) {
-  if (State().started) {
-    State().report.warnings.emplace_back(text);
+  if (Report().started) {
+    Report().report.warnings.emplace_back(text);
   }
 }
 
@@ -236,7 +236,7 @@ std::string KeyPathText(const uint8_t* keyPath) {
 }
 
 void TakeReportedOptions() {
-  if (!State().started) {
+  if (!Report().started) {
     return;
   }
   SolutionDescription& s = Solution();
@@ -279,11 +279,11 @@ void TakeReportedOptions() {
     file.primary = i == s.primaryIndex;
     options.files.push_back(file);
   }
-  State().report.options = options;
+  Report().report.options = options;
 }
 
 void TakeReportedInputs() {
-  BuildReport& report = State().report;
+  BuildReport& report = Report().report;
   report.inputs.clear();
   std::vector<std::string> listed;
   if (report.options) {
@@ -303,7 +303,7 @@ void TakeReportedInputs() {
 }
 
 void TakeReportedOutputs(const char* folder) {
-  BuildReport& report = State().report;
+  BuildReport& report = Report().report;
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
@@ -322,7 +322,7 @@ void TakeReportedOutputs(const char* folder) {
 }
 
 void TakeReportedLog() {
-  BuildReport& report = State().report;
+  BuildReport& report = Report().report;
   const ErrorLogState& log = ErrorLog();
   if (log.problem[0] != 0) {
     report.logProblem =
@@ -370,7 +370,7 @@ void TakeReportedLog() {
 }
 
 void SetReportedResult(int exitCode, bool unattended) {
-  BuildReport& report = State().report;
+  BuildReport& report = Report().report;
   report.exitCode = exitCode;
   const char* outcome = "start failed";
   if (report.dryRun) {
