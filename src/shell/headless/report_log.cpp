@@ -1,9 +1,54 @@
 #include "shell/headless/report_log.h"
 
-#include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "fslayer/char_tables.h"
+#include "fslayer/file_ops.h"
+
 namespace {
+
+// The log's full path as the spec the layer opens: its folder and its last component. Not
+// through a search (OSFindFileSpec), which takes "?" and "*" in a name for wildcards and
+// could name another file of the folder.
+bool SpecOfPath(const char* path, FileSpec* spec) {
+  const char* name = path;
+  for (const char* p = path; *p != 0; ++p) {
+    if (*p == kPathSeparator) {
+      name = p + 1;
+    }
+  }
+  const size_t directoryLength = static_cast<size_t>(name - path);
+  const size_t nameLength = std::strlen(name);
+  if (nameLength == 0 || nameLength > 255 || directoryLength >= sizeof spec->directory) {
+    return false;
+  }
+  std::memset(spec, 0, sizeof *spec);
+  std::memcpy(spec->directory, path, directoryLength);
+  OSToEngineChars(name, spec->name + 1, static_cast<int32_t>(nameLength));
+  spec->name[0] = static_cast<uint8_t>(nameLength);
+  return true;
+}
+
+// The file's bytes as far as they can be read: a read that fails part way gives what came
+// before it. Opened as others may go on reading and writing it, as a text file is read.
+std::string ReadLogFile(const char* path) {
+  std::string text;
+  FileSpec spec;
+  OSHandle handle = kInvalidHandle;
+  if (!SpecOfPath(path, &spec) || OSOpen(&spec, &handle, kOpenShared) != kNoErr) {
+    return text;
+  }
+  char buffer[4096];
+  OSErr read = kNoErr;
+  while (read == kNoErr) {
+    int32_t count = sizeof buffer;
+    read = OSRead(handle, buffer, &count, -1);  // at the end: -39 with the bytes that came
+    text.append(buffer, static_cast<size_t>(count));
+  }
+  (void)OSClose(handle);  // opened for reading only: a failed close loses nothing
+  return text;
+}
 
 // Each entry is CR LF, "HH:MM:SS.mmm", TAB, its text, CR LF; a line without the time stamp
 // goes on the entry before it.
@@ -43,16 +88,6 @@ void ReadReportedLog(const ErrorLogState& log, BuildReport* report) {
   if (!log.plainFile) {
     return;
   }
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) {
-    return;
-  }
-  std::string text;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    text.append(buffer, n);
-  }
-  std::fclose(file);
+  const std::string text = ReadLogFile(path);
   SplitLogEntries(text, &report->logEntries);
 }
