@@ -1,10 +1,9 @@
 #include "shell/headless/report_files.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "fslayer/file_specs.h"
+#include "fslayer/folder_listing.h"
 #include "services/full_path.h"
 #include "services/sha256.h"
 
@@ -46,10 +45,14 @@ std::vector<ReportedFile> DescribeInputs(const BuildReport& report) {
 
 std::vector<ReportedFile> DescribeFolderFiles(const char* folder) {
   std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
-    names.push_back(item.path().filename().string());
-  }
+  // A folder that cannot be listed gives none; one whose listing breaks off, the names that
+  // came before.
+  (void)OSListFolder(
+      folder,
+      [](void* context, const char* name) {
+        static_cast<std::vector<std::string>*>(context)->emplace_back(name);
+      },
+      &names);
   std::sort(names.begin(), names.end());
   std::string base = folder;
   if (!base.empty() && base.back() != kPathSeparator) {
