@@ -23,8 +23,12 @@ bool OSListFolder(const char* path, FolderEntryVisitor visit, void* context) {
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(pattern, &found);
   if (search == INVALID_HANDLE_VALUE) {
-    // A folder without "." and ".." (a drive's root) that holds nothing finds no file.
-    return GetLastError() == ERROR_FILE_NOT_FOUND;
+    // A folder without "." and ".." (a drive's root) that holds nothing finds no file; the
+    // attributes tell it from a path that names no folder at all.
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesA(path);
+    return error == ERROR_FILE_NOT_FOUND && attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
   do {
     if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0) {
