@@ -8,9 +8,9 @@
 
 namespace {
 
-// The log's full path as the spec the layer opens: its folder and its last component. Not
-// through a search (OSFindFileSpec), which takes "?" and "*" in a name for wildcards and
-// could name another file of the folder.
+// The log's full path as the spec the layer opens: its folder and its last component, as the
+// log itself was named. No search (OSFindFileSpec) is asked: the name is the log's own, and a
+// search's answer is only as good as its reading of "?" and "*" in a name.
 bool SpecOfPath(const char* path, FileSpec* spec) {
   const char* name = path;
   for (const char* p = path; *p != 0; ++p) {
