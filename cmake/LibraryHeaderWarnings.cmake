@@ -27,7 +27,7 @@ set(ZUZ_GCC_LIBRARY_HEADER_FALSE_POSITIVES
     null-dereference   tests/builder/rewrite_passes_test.cpp
     null-dereference   tests/services/output_target_test_posix.cpp
     null-dereference   tests/tools/workload_test.cpp
-    restrict           src/shell/headless/build_report.cpp
+    restrict           src/shell/headless/report_text.cpp
     restrict           tests/builder/file_references_test.cpp
     restrict           tests/builder/rewrite_passes_test.cpp
     restrict           tests/e2e/failure_messages_test.cpp

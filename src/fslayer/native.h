@@ -21,7 +21,8 @@ struct NativeEntry {
   uint64_t size;
 };
 
-// The first entry matching `path` (wildcards * and ? allowed in its last component).
+// The first entry matching `path` (wildcards * and ? allowed in its last component; natively,
+// where a name may hold them, a name that exists as written is that entry).
 [[nodiscard]] FindResult NativeFindFirst(const char* path, NativeEntry* entry);
 // `path` (with its trailing separator) names the root of a drive; the root's existence is
 // then asked with NativeRootExists, since a search cannot find a root.

@@ -1,7 +1,8 @@
 // The POSIX platform under the layer. Stand-ins for what POSIX lacks:
 // - Names are exact. A search matches only the name as given (case-sensitively, since one
 //   folder may hold both "Sales.qb5" and "SALES.QB5"), so "the name as stored" is the name
-//   given, or the entry a wildcard matched.
+//   given, or the entry a wildcard matched. "?" and "*" may be characters of a name here, so
+//   only a name that does not exist as written is searched for as a pattern.
 // - Sharing rules come from advisory whole-file locks (flock) that every open of this layer
 //   takes: mode 0 (read and write, others may read) takes an exclusive lock, the other
 //   read-only modes a shared one, and "U" (others may also write) none. So, as on Windows,
@@ -131,11 +132,14 @@ FindResult NativeFindFirst(const char* path, NativeEntry* entry) {
   }
   char folder[kPathBufferSize];
   const char* name = SplitFolder(path, folder);
-  if (HasWildcard(name)) {
-    return FindByPattern(folder, name, entry);
-  }
   struct stat info;
   if (lstat(path, &info) != 0) {
+    // "?" and "*" are characters a name may hold here: a name that exists as written is
+    // that file, and only one that does not is a pattern, so that a search never answers
+    // with another file of the folder that the name happens to match.
+    if (HasWildcard(name)) {
+      return FindByPattern(folder, name, entry);
+    }
     return errno == ENOTDIR || !IsFolder(folder) ? FindResult::kDirectoryNotFound
                                                  : FindResult::kNotFound;
   }

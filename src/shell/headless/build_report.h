@@ -2,7 +2,10 @@
 // runs: the options as read, the inputs and outputs with their SHA-256, the references
 // rewritten and records written or removed (from the builder's observer), the phases with
 // their durations, the messages and warnings, the error log's entries and the result.
-// report_json.h writes it as JSON; dry_run.h prints it as a plan.
+// build_report.cpp gathers; what it gathers from elsewhere has files of its own: the texts of
+// engine values (report_text.h), the options (report_options.h), the files read back
+// (report_files.h) and the error log (report_log.h). report_json.h writes the report as JSON;
+// dry_run.h prints it as a plan.
 #pragma once
 
 #include <cstdint>
@@ -130,8 +133,3 @@ void TakeReportedLog();
 // "start failed", "cancelled"; a dry run's: "would build", "opening check failed",
 // "start failed".
 void SetReportedResult(int exitCode, bool unattended);
-
-// Text of the engine's character set as the report's (the Windows character set's bytes).
-std::string EngineText(const uint8_t* counted);
-// A counted key path in vormtool's PATH syntax: 32,5,x0a01,"NAME".
-std::string KeyPathText(const uint8_t* keyPath);

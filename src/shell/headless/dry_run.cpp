@@ -24,7 +24,7 @@ struct DryRunState {
   int status = kExitStartFailed;
 };
 
-DryRunState& State() {
+DryRunState& DryRun() {
   static DryRunState state;
   return state;
 }
@@ -65,7 +65,7 @@ void PlanFile(int32_t index, const RewritePasses& normalize, const RewritePasses
 // Plans where FinishSolution builds; its answer is never "built", so nothing after the
 // hand-off takes the run for a build.
 int16_t PlanSolution(void* owner) {
-  DryRunState& state = State();
+  DryRunState& state = DryRun();
   state.asked = true;
   BuildReport* report = CurrentBuildReport();
   TakeReportedOptions();
@@ -126,10 +126,10 @@ const BuildHandOff* DryRunHandOff() {
 }
 
 int DryRunStatus() {
-  if (Solution().startRefused || !State().asked) {
+  if (Solution().startRefused || !DryRun().asked) {
     return kExitStartFailed;
   }
-  return State().status;
+  return DryRun().status;
 }
 
 void PrintDryRunPlan(std::FILE* to, const BuildReport& report, int status) {
@@ -158,7 +158,7 @@ void PrintDryRunPlan(std::FILE* to, const BuildReport& report, int status) {
                    r.change == RecordChange::kWritten ? "written" : "removed");
     }
   }
-  if (!State().asked && !Solution().startRefused) {
+  if (!DryRun().asked && !Solution().startRefused) {
     // Without a path the intake reads no options file, so no start check says why.
     std::fprintf(to, "No database file was given: there is nothing to build.\n");
   }
