@@ -18,17 +18,17 @@ namespace {
 
 // The file must hold exactly the payload as stamped: every byte compared, none beyond.
 bool FileHoldsPayload(const RuntimeStampValues* values, int16_t resource, OSHandle file) {
-  static const PayloadFileOps kCompareOps = {nullptr, nullptr, CompareRuntimeWrite, nullptr,
-                                             nullptr};
+  RuntimeComparison found;
+  PayloadFileOps compareOps;
+  compareOps.context = &found;
+  compareOps.write = CompareRuntimeWrite;
   RuntimeWriterSetup setup;
   setup.values = values;
-  setup.files = &kCompareOps;
-  StartRuntimeComparison();
+  setup.files = &compareOps;
   if (OSSetFPos(file, 0, 0) != kNoErr || WritePayload(&setup, resource, file) != kNoErr) {
     return false;
   }
   uint32_t size = 0;
-  const RuntimeComparison& found = CurrentRuntimeComparison();
   return !found.differs && OSGetEOF(file, &size) == kNoErr && size == found.compared;
 }
 
