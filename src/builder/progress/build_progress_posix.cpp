@@ -7,6 +7,11 @@ void OpenProgressDialog() {
 }
 
 void CloseProgressDialog() {}
+
+void* ProgressDialogWindow() {
+  return nullptr;
+}
+
 void HideProgressDialog() {}
 void StopProgressAnimation() {}
 

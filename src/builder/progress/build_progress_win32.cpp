@@ -19,8 +19,10 @@
 
 namespace {
 
-HWND ProgressDialog() {
-  return static_cast<HWND>(Shell().progressDialog);
+// Exists only while a build runs: OpenProgressDialog sets it, CloseProgressDialog forgets it.
+HWND& ProgressDialog() {
+  static HWND dialog = nullptr;
+  return dialog;
 }
 
 HINSTANCE ProgramInstance() {
@@ -125,7 +127,7 @@ void OpenProgressDialog() {
   InitCommonControlsEx(&classes);
   HWND dialog = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_PROGRESS), nullptr,
                                    ProgressProc, 0);
-  Shell().progressDialog = dialog;
+  ProgressDialog() = dialog;
   if (dialog != nullptr) {
     ShowWindow(dialog, SW_SHOW);
     UpdateWindow(dialog);
@@ -136,7 +138,11 @@ void CloseProgressDialog() {
   if (ProgressDialog() != nullptr) {
     DestroyWindow(ProgressDialog());
   }
-  Shell().progressDialog = nullptr;
+  ProgressDialog() = nullptr;
+}
+
+void* ProgressDialogWindow() {
+  return ProgressDialog();
 }
 
 void HideProgressDialog() {
