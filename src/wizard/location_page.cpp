@@ -11,6 +11,7 @@
 #include "solution/solution_name.h"
 #include "solution/solution_state.h"
 #include "wizard/name_text.h"
+#include "wizard/page_build.h"
 #include "wizard/page_handlers.h"
 #include "wizard/page_order.h"
 
@@ -56,6 +57,7 @@ int32_t FinishFromPage(PagePort& port) {
   }
   char chosen[kPathBufferSize];
   std::memcpy(chosen, Solution().location.directory, sizeof chosen);
+  const PageBuild build(port);
   if (FinishSolution(port.Owner()) == kFinishBuilt) {
     return kGoOn;  // the build has posted the quit message; the program ends
   }

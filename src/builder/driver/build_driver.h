@@ -25,6 +25,21 @@ enum : int16_t {
 // Builds the solution; `owner` is the wizard page that pressed Finish, or null when an
 // options file started the build.
 [[nodiscard]] int16_t FinishSolution(void* owner);
+
+// The wizard around the page a build starts from (Finish, or an options file with the auto
+// option dropped on the files page), as the build works it: hidden while the build runs, and
+// told when the build refuses to finish. The builder stands below the wizard, so the wizard
+// fills this in over its page interface and sets it for as long as its handler may start a
+// build; `page` is handed to both calls, and a null call does nothing.
+struct BuildWizard {
+  void* page = nullptr;
+  void (*hide)(void* page) = nullptr;
+  void (*refuseFinish)(void* page) = nullptr;
+};
+// The wizard the builds from now on work, or null for none (a build that an options file on
+// the command line starts, the headless programs). Kept by pointer: the caller keeps it alive
+// until it sets another.
+void SetBuildWizard(const BuildWizard* wizard);
 // The outcome of the last FinishSolution (kBuildNotRun before the first).
 int16_t LastBuildOutcome();
 // The build error message for `code` with the current phase number, over `owner`.

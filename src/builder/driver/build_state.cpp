@@ -30,3 +30,7 @@ int16_t BuildCancelStatus() {
 void SetBuildCancelStatus(int16_t status) {
   Build().cancelStatus = status;
 }
+
+void SetBuildWizard(const BuildWizard* wizard) {
+  Build().wizard = wizard;
+}

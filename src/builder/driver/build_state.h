@@ -18,6 +18,7 @@ using BuildClock = uint32_t (*)();
 using CancelSource = bool (*)();
 // Told each phase number as a step sets it (benchmarks time the phases with it).
 using PhaseObserver = void (*)(int16_t phase);
+struct BuildWizard;  // build_driver.h
 
 struct BuildState {
   // 0 until the first build step sets it; keeps the last value set.
@@ -33,6 +34,8 @@ struct BuildState {
   // Null: the platform's own check (the Escape key, natively also SIGINT, SIGTERM, SIGHUP).
   CancelSource cancelSource = nullptr;
   PhaseObserver phaseObserver = nullptr;
+  // Null: no wizard around the build (SetBuildWizard).
+  const BuildWizard* wizard = nullptr;
   // The file the current step works on, for the build error message (build_subject.h).
   char subject[kPathBufferSize + 32] = {};
   uint8_t copyBuffer[kCopyBlockSize] = {};
@@ -40,7 +43,7 @@ struct BuildState {
 
 BuildState& Build();
 // Back to the state of a process that has run no build; keeps the substituted clock,
-// cancel source and observer.
+// cancel source and observer, and the wizard its page set.
 void ResetBuildState();
 
 int16_t BuildCancelStatus();

@@ -18,12 +18,30 @@ namespace {
 // The progress dialog is on screen this long before anything else happens.
 constexpr uint32_t kOpeningWait = 3000;
 
+// The wizard around the page the build started from, when a page set one (SetBuildWizard).
+void HideWizard() {
+  const BuildWizard* wizard = Build().wizard;
+  if (wizard != nullptr && wizard->hide != nullptr) {
+    wizard->hide(wizard->page);
+  }
+}
+
+// Said where the build refuses to finish before anything was made. It changes nothing the
+// user sees: the page's own answer to Finish refuses it, and the wizard gives that answer
+// after the build has returned, over whatever this set.
+void RefuseFinish() {
+  const BuildWizard* wizard = Build().wizard;
+  if (wizard != nullptr && wizard->refuseFinish != nullptr) {
+    wizard->refuseFinish(wizard->page);
+  }
+}
+
 int16_t BuildInNewFolder(void* owner) {
   // What the names alone tell is refused before anything is made: a database that would get
   // a runtime file's or a temporary copy's name, a path that cannot be made.
   char planned[kPathBufferSize];
   if (PlanSolutionFolder(planned) == kNoErr && !CheckNamesInFolder(owner, planned)) {
-    RefuseFinish(owner);
+    RefuseFinish();
     Build().outcome = kBuildNotStarted;
     return kFinishFailed;
   }
@@ -41,7 +59,7 @@ int16_t BuildInNewFolder(void* owner) {
   const OSErr made = MakeSolutionFolder();
   if (made != kNoErr) {
     ShowBuildError(owner, made);
-    RefuseFinish(owner);
+    RefuseFinish();
     Build().outcome = kBuildNotStarted;
     return kFinishFailed;
   }
@@ -86,7 +104,7 @@ OSErr CheckSolutionFiles() {
 int16_t FinishSolution(void* owner) {
   // -128 afterwards only when this build was cancelled (BuildSolution sets it).
   SetBuildCancelStatus(kNoErr);
-  HideWizard(owner);
+  HideWizard();
   OpenProgressDialog();
   ArmCancelCheck();
   WaitForProgressDisplay(BuildTickCount(), kOpeningWait);
@@ -95,7 +113,7 @@ int16_t FinishSolution(void* owner) {
   const OSErr opened = CheckSolutionFiles();
   if (opened != kNoErr) {
     ShowBuildError(owner, opened);
-    RefuseFinish(owner);
+    RefuseFinish();
     Build().outcome = kBuildNotStarted;
   } else {
     ShowWaitCursor();

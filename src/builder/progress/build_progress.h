@@ -49,10 +49,6 @@ void ShowSolutionCreated(const char* folder);
 // on screen, so there it returns at once.
 void WaitForProgressDisplay(uint32_t start, uint32_t milliseconds);
 
-// The wizard page that pressed Finish: hide the wizard while the build runs, and make the
-// page refuse to finish after a failed opening check. Null owners are left alone.
-void HideWizard(void* owner);
-void RefuseFinish(void* owner);
 void ShowWaitCursor();
 // Ends the program once control returns to the message loop (the Windows quit message with
 // exit code 1); natively the entry point ends after the build by itself.

@@ -204,18 +204,6 @@ void WaitForProgressDisplay(uint32_t start, uint32_t milliseconds) {
   WaitUntil(start, milliseconds);
 }
 
-void HideWizard(void* owner) {
-  if (owner != nullptr) {
-    ShowWindow(GetParent(static_cast<HWND>(owner)), SW_HIDE);
-  }
-}
-
-void RefuseFinish(void* owner) {
-  if (owner != nullptr) {
-    SetWindowLongPtrA(static_cast<HWND>(owner), DWLP_MSGRESULT, 1);
-  }
-}
-
 void ShowWaitCursor() {
   if (ProgressShownAsLines()) {
     return;
