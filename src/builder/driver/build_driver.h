@@ -42,6 +42,10 @@ struct BuildWizard {
 void SetBuildWizard(const BuildWizard* wizard);
 // The outcome of the last FinishSolution (kBuildNotRun before the first).
 int16_t LastBuildOutcome();
+// The solution folder the last build made, "1-" rule applied, with the separator at its end;
+// empty when it made none. After a build that failed or was cancelled it names the folder
+// that build removed.
+[[nodiscard]] const char* BuiltSolutionFolder();
 // The build error message for `code` with the current phase number, over `owner`.
 void ShowBuildError(void* owner, OSErr code);
 // True when the user asked to cancel (the Escape key); never waits.

@@ -15,12 +15,17 @@ void ResetBuildState() {
   state.cancelStatus = 0;
   state.phasesResult = 0;
   state.outcome = 0;
+  state.folder = FileSpec{};
   state.subject[0] = 0;
   std::memset(state.copyBuffer, 0, sizeof state.copyBuffer);
 }
 
 int16_t LastBuildOutcome() {
   return Build().outcome;
+}
+
+const char* BuiltSolutionFolder() {
+  return Build().folder.directory;
 }
 
 int16_t BuildCancelStatus() {

@@ -36,6 +36,11 @@ struct BuildState {
   PhaseObserver phaseObserver = nullptr;
   // Null: no wizard around the build (SetBuildWizard).
   const BuildWizard* wizard = nullptr;
+  // The solution folder this build made (solution_folder.h): the location's spec whose
+  // directory names the folder, with the separator at its end; empty until one is made. Its
+  // name is scratch space for the phases, which name each file in the folder through it.
+  // The solution's location itself stays as the user chose it.
+  FileSpec folder = {};
   // The file the current step works on, for the build error message (build_subject.h).
   char subject[kPathBufferSize + 32] = {};
   uint8_t copyBuffer[kCopyBlockSize] = {};

@@ -45,16 +45,10 @@ int16_t BuildInNewFolder(void* owner) {
     Build().outcome = kBuildNotStarted;
     return kFinishFailed;
   }
-  SolutionDescription& s = Solution();
-  // Decision: a failed build puts back the location chosen before it, so that the wizard
-  // (and a second Finish) builds beside the files again rather than inside a folder that
-  // no longer exists.
-  char chosen[kPathBufferSize];
-  std::memcpy(chosen, s.location.directory, sizeof chosen);
-  // Decision: when no folder can be made (none of the 1000 names free, or the location
-  // refuses it), or the location and name leave no room for the files' paths, the build
-  // stops before anything is created and shows the build error with the cause: -37 (string
-  // 39) for a path that is too long, else the last attempt's code.
+  // When no folder can be made (none of the 1000 names free, or the location refuses it), or
+  // the location and name leave no room for the files' paths, the build stops before
+  // anything is created and shows the build error with the cause: -37 (IDS_PATH_TOO_LONG)
+  // for a path that is too long, else the last attempt's code.
   SetBuildSubject(nullptr);  // each refused folder names itself
   const OSErr made = MakeSolutionFolder();
   if (made != kNoErr) {
@@ -68,8 +62,10 @@ int16_t BuildInNewFolder(void* owner) {
     PostBuildQuit();
     return kFinishBuilt;
   }
+  // The folder is kept in the build's state and the location was never changed, so a
+  // second Finish builds beside the files again rather than inside a folder that no longer
+  // exists.
   Build().outcome = Build().phasesResult == kErrCancelled ? kBuildCancelled : kBuildFailed;
-  std::memcpy(s.location.directory, chosen, sizeof chosen);
   return kFinishFailed;
 }
 

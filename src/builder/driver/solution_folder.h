@@ -11,10 +11,10 @@ inline constexpr int kMaxFolderNumber = 999;
 inline constexpr int kTemporaryNameLength = 9;
 
 // Makes the folder "<location><solution name> Folder", or when that name is taken the first
-// of "<location>1-<solution name> Folder" ... "999-..." that is free, and makes the solution
-// location name it (with the separator at its end). A refusal other than a taken name ends
-// the rule at once with its code. On failure the location is unchanged and the result says
-// why.
+// of "<location>1-<solution name> Folder" ... "999-..." that is free, and keeps it as the
+// build's folder (build_state.h), with the separator at its end. A refusal other than a taken
+// name ends the rule at once with its code. On failure the build has no folder and the
+// result says why; the location is never changed.
 [[nodiscard]] OSErr MakeSolutionFolder();
 // The folder MakeSolutionFolder would make now, made nowhere (the dry run's): the first
 // candidate at whose path nothing exists, without the separator at its end. kErrBadName as

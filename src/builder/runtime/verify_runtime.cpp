@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "builder/driver/build_log.h"
+#include "builder/driver/build_state.h"
 #include "builder/runtime/runtime_compare.h"
 #include "builder/runtime/runtime_writer.h"
 #include "builder/verify_phase.h"
@@ -12,7 +13,6 @@
 #include "fslayer/counted_string.h"
 #include "fslayer/file_ops.h"
 #include "resources/resource.h"
-#include "solution/solution_state.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool FileHoldsPayload(const RuntimeStampValues* values, int16_t resource, OSHand
 
 OSErr VerifyRuntimeFiles(const RuntimeStampValues* values) {
   FileSpec spec;
-  std::memcpy(&spec, &Solution().location, sizeof spec);
+  std::memcpy(&spec, &Build().folder, sizeof spec);
   for (int16_t resource = 1; resource <= kPayloadCount; ++resource) {
     const PayloadEntry* entry = FindPayloadEntry(resource);
     PayloadOutputName(values, entry, spec.name);
