@@ -42,8 +42,8 @@ struct SolutionDescription {
   Str255 primaryName = {};
   char primaryDirectory[kPathBufferSize] = {};
 
-  // Its directory is the solution location (later the solution folder itself); its name is
-  // scratch space for the builder.
+  // Its directory is the solution location, where the build makes the solution folder; the
+  // build copies the spec for the folder and never changes this one.
   FileSpec location = {};
 
   uint8_t solutionName[257] = {};  // counted, then a zero byte
