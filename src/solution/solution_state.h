@@ -47,7 +47,7 @@ struct SolutionDescription {
   FileSpec location = {};
 
   uint8_t solutionName[257] = {};  // counted, then a zero byte
-  uint8_t nameTemplate[257] = {};  // counted; loaded from string 22 on first use
+  uint8_t nameTemplate[257] = {};  // counted; IDS_SOLUTION_NAME_TEMPLATE, loaded on first use
 
   uint8_t createRuntime = 0;
   uint8_t renameFiles = 0;
@@ -81,7 +81,7 @@ struct SolutionDescription {
 SolutionDescription& Solution();
 
 // The defaults of start-up. The file list blocks are left alone (AllocateFileList makes
-// them); the binding key becomes string 26.
+// them); the binding key becomes IDS_DEFAULT_BINDING_KEY.
 void SetSolutionDefaults();
 // Both list blocks with 4 zero bytes each; false when there is no memory.
 [[nodiscard]] bool AllocateFileList();

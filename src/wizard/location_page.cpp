@@ -1,5 +1,5 @@
-// Location page (206): where the solution folder is made. Finish writes the options file
-// and runs the build; a failed build brings the wizard back on this page.
+// Location page (IDD_LOCATION_PAGE): where the solution folder is made. Finish writes the
+// options file and runs the build; a failed build brings the wizard back on this page.
 #include <cstring>
 
 #include "builder/driver/build_driver.h"

@@ -2,6 +2,19 @@
 // runtime, verification) and the progress it shows; it uses the solution description and the
 // libraries below it (log, services, string table, engine, file layer).
 //
+// Its folders: driver/ runs a build (this header, its entry points); update/ rewrites the
+// copies (file references, design lock, options record); runtime/ writes and checks the
+// stand-alone runtime; progress/ shows the build's progress and takes a cancel
+// (build_progress.h); the copy and the verification of the databases stand at the top.
+//
+// The driver folder: FinishSolution (finish_solution.cpp) checks the files open, makes the
+// folder and hands over to the phases in order (build_solution.cpp, build_driver_steps.h);
+// the folder is named, made and removed by solution_folder.h, folder_names.h checks the
+// names the build gives its files there, and folder_ops.h holds the platform's folder
+// calls. Beside them: the build's state (build_state.h), its clock (build_clock.h), the
+// error message (build_error.h) with the file it names (build_subject.h), the error log's
+// lines (build_log.h) and the observer a report listens through (build_observer.h).
+//
 // Its entry points as the wizard and the shell call them; the solution description reaches
 // FinishSolution and ShowBuildError only through solution/build_hand_off.h.
 #pragma once

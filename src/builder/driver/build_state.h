@@ -1,7 +1,7 @@
 // The build's process-wide state, kept beside the solution description and in one place so
 // that tests can reset it: the phase number the error message shows, the cancel status the
-// engine's cancel check sets, the copy buffer, and the clock and cancel source that tests
-// substitute.
+// engine's cancel check sets, the solution folder the build made, the copy buffer, the
+// wizard a page lends the build, and the clock and cancel source that tests substitute.
 #pragma once
 
 #include <cstdint>

@@ -22,6 +22,6 @@ inline constexpr int kTemporaryNameLength = 9;
 // location lets a folder be made is not known until one is.
 [[nodiscard]] OSErr PlanSolutionFolder(char path[kPathBufferSize]);
 // Deletes the files in the folder that the spec's directory names, then the folder. What
-// cannot be removed is said (string 75, as a caution and in the error log), naming the first
-// file left or the folder itself; false then.
+// cannot be removed is said (IDS_FOLDER_NOT_REMOVED, as a caution and in the error log),
+// naming the first file left or the folder itself; false then.
 [[nodiscard]] bool RemoveSolutionFolder(const FileSpec* folderSpec);
