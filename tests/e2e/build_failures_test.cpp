@@ -74,6 +74,12 @@ TEST_F(BuildFailures, TheBuildKeepsItsFolderAndLeavesTheLocationAsChosen) {
   EXPECT_EQ(Solution().location.directory, OutputLocation());
   EXPECT_EQ(BuiltSolutionFolder(), second) << "the folder the cancelled build removed";
   EXPECT_FALSE(fs::exists(second));
+
+  // A build refused before it makes a folder names none, not the last one's.
+  fs::remove(DataPath("Stock.qb5"));
+  EXPECT_EQ(FinishSolution(nullptr), kFinishFailed);
+  EXPECT_STREQ(BuiltSolutionFolder(), "");
+  EXPECT_EQ(Solution().location.directory, OutputLocation());
 }
 
 TEST_F(BuildFailures, ALocationWithoutRoomForTheFilesIsRefusedAsTooLong) {

@@ -100,6 +100,7 @@ OSErr CheckSolutionFiles() {
 int16_t FinishSolution(void* owner) {
   // -128 afterwards only when this build was cancelled (BuildSolution sets it).
   SetBuildCancelStatus(kNoErr);
+  Build().folder = FileSpec{};  // none until this build makes one
   HideWizard();
   OpenProgressDialog();
   ArmCancelCheck();
