@@ -27,8 +27,8 @@ void HideWizard() {
 }
 
 // Said where the build refuses to finish before anything was made. It changes nothing the
-// user sees: the page's own answer to Finish refuses it, and the wizard gives that answer
-// after the build has returned, over whatever this set.
+// user sees (PagePort::RefuseFinish): the page's own answer to Finish refuses it, and the
+// wizard gives that answer after the build has returned, over whatever this set.
 void RefuseFinish() {
   const BuildWizard* wizard = Build().wizard;
   if (wizard != nullptr && wizard->refuseFinish != nullptr) {

@@ -199,7 +199,8 @@ void DialogPort::HideWizard() {
 }
 
 // The page procedure answers PSN_WIZFINISH by writing the page's answer as the dialog
-// result after this, so the value set here never reaches the property sheet.
+// result after this, so the value set here never reaches the property sheet (and nothing
+// reads the result of WM_DROPFILES, the other message a build can start from).
 void DialogPort::RefuseFinish() {
   SetWindowLongPtrA(dialog_, DWLP_MSGRESULT, 1);
 }
