@@ -1,3 +1,5 @@
+// The calls a page lends the build (page_build.h): each turns the builder's page pointer back
+// into the page's interface, so that the builder needs to know nothing of the wizard.
 #include "wizard/page_build.h"
 
 namespace {
