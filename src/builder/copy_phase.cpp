@@ -87,7 +87,7 @@ OSErr CopySolutionFile(int32_t index) {
   UnlockEntries();
 
   FileSpec copySpec;
-  std::memcpy(&copySpec, &Solution().location, sizeof copySpec);
+  std::memcpy(&copySpec, &Build().folder, sizeof copySpec);
   TemporaryFileName(index, &copySpec);
   OSHandle copy = kInvalidHandle;
   result = OSCreate(&copySpec, kCreateNormal);

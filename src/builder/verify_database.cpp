@@ -5,6 +5,7 @@
 
 #include "builder/copy_phase.h"
 #include "builder/driver/build_log.h"
+#include "builder/driver/build_state.h"
 #include "builder/update/big_value_io.h"
 #include "builder/update/key_paths.h"
 #include "builder/update/reference_names.h"
@@ -227,7 +228,7 @@ OSErr VerifyReferences(EngineId db, const uint8_t* outputName) {
 OSErr VerifyOutputDatabase(int32_t index) {
   // The engine keeps a reference to the spec and the record until the close.
   FileSpec spec;
-  std::memcpy(&spec, &Solution().location, sizeof spec);
+  std::memcpy(&spec, &Build().folder, sizeof spec);
   FinalName(index, spec.name);
   Str255 outputName;
   OSCopyStr(spec.name, outputName);

@@ -139,14 +139,14 @@ bool ParseFaultPlan(const char* text, FaultPlan* plan) {
 
 namespace {
 
-struct FaultState {
+struct FaultSeamState {
   FaultPlan plan;
   uint32_t calls[kFaultKindCount] = {};
   uint32_t fired = 0;
 };
 
-FaultState& State() {
-  static FaultState state;
+FaultSeamState& FaultSeam() {
+  static FaultSeamState state;
   return state;
 }
 
@@ -157,7 +157,7 @@ namespace fault_detail {
 bool gPlanSet = false;
 
 bool Step(FaultKind kind, int* error) {
-  FaultState& s = State();
+  FaultSeamState& s = FaultSeam();
   const auto index = static_cast<int>(kind);
   const uint32_t call = ++s.calls[index];
   const FaultPlan& plan = s.plan;
@@ -172,24 +172,24 @@ bool Step(FaultKind kind, int* error) {
 }  // namespace fault_detail
 
 void SetFaultPlan(const FaultPlan& plan) {
-  FaultState& s = State();
-  s = FaultState{};
+  FaultSeamState& s = FaultSeam();
+  s = FaultSeamState{};
   s.plan = plan;
   fault_detail::gPlanSet = true;
 }
 
 void ClearFaultPlan() {
   fault_detail::gPlanSet = false;
-  State() = FaultState{};
+  FaultSeam() = FaultSeamState{};
 }
 
 uint32_t FaultCalls(FaultKind kind) {
   const auto index = static_cast<int>(kind);
-  return index < kFaultKindCount ? State().calls[index] : 0;
+  return index < kFaultKindCount ? FaultSeam().calls[index] : 0;
 }
 
 uint32_t FaultsFired() {
-  return State().fired;
+  return FaultSeam().fired;
 }
 
 #endif

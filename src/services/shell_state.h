@@ -1,6 +1,6 @@
 // The process-wide state the shell sets up at start-up (the program's module, the command
-// line) and the layers above the services read or keep (the progress dialog, the welcome
-// flag), in one place so that tests can start and dispose of it.
+// line) and the layers above the services read or keep (the welcome flag), in one place so
+// that tests can start and dispose of it.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +14,9 @@ struct CommandLine {
 };
 
 struct ShellState {
-  void* instance = nullptr;        // the program's module, for strings, dialogs and resources
-  CommandLine commandLine;         // kept unchanged for the life of the process
-  void* progressDialog = nullptr;  // exists only while a build runs
-  uint8_t welcome = 1;  // 1: the wizard opens on the welcome page; 0: on the customize page
+  void* instance = nullptr;  // the program's module, for strings, dialogs and resources
+  CommandLine commandLine;   // kept unchanged for the life of the process
+  uint8_t welcome = 1;       // 1: the wizard opens on the welcome page; 0: on the customize page
 };
 
 ShellState& Shell();

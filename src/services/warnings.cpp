@@ -2,34 +2,34 @@
 
 namespace {
 
-struct WarningState {
+struct WarningsState {
   WarningSink sink = nullptr;
   void* context = nullptr;
   bool refuseStart = false;
 };
 
-WarningState& State() {
-  static WarningState state;
+WarningsState& Warnings() {
+  static WarningsState state;
   return state;
 }
 
 }  // namespace
 
 void SetWarningSink(WarningSink sink, void* context) {
-  State().sink = sink;
-  State().context = context;
+  Warnings().sink = sink;
+  Warnings().context = context;
 }
 
 void ReportWarning(const char* text) {
-  if (State().sink != nullptr) {
-    State().sink(State().context, text);
+  if (Warnings().sink != nullptr) {
+    Warnings().sink(Warnings().context, text);
   }
 }
 
 void SetWarningsRefuseStart(bool refuse) {
-  State().refuseStart = refuse;
+  Warnings().refuseStart = refuse;
 }
 
 bool WarningsRefuseStart() {
-  return State().refuseStart;
+  return Warnings().refuseStart;
 }

@@ -47,7 +47,6 @@ bool InitApplication(void* instance, const CommandLine& commandLine,
   ShellState& shell = Shell();
   shell.instance = instance;
   shell.commandLine = commandLine;
-  shell.progressDialog = nullptr;
   InstallEngineHooks();
   // The options file read from the command line below may start a build.
   BuildHandOff build;

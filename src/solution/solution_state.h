@@ -42,12 +42,12 @@ struct SolutionDescription {
   Str255 primaryName = {};
   char primaryDirectory[kPathBufferSize] = {};
 
-  // Its directory is the solution location (later the solution folder itself); its name is
-  // scratch space for the builder.
+  // Its directory is the solution location, where the build makes the solution folder; the
+  // build copies the spec for the folder and never changes this one.
   FileSpec location = {};
 
   uint8_t solutionName[257] = {};  // counted, then a zero byte
-  uint8_t nameTemplate[257] = {};  // counted; loaded from IDS_SOLUTION_NAME_TEMPLATE on first use
+  uint8_t nameTemplate[257] = {};  // counted; IDS_SOLUTION_NAME_TEMPLATE, loaded on first use
 
   uint8_t createRuntime = 0;
   uint8_t renameFiles = 0;

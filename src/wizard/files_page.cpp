@@ -12,6 +12,7 @@
 #include "solution/options_file.h"
 #include "solution/solution_state.h"
 #include "wizard/name_text.h"
+#include "wizard/page_build.h"
 #include "wizard/page_handlers.h"
 #include "wizard/page_order.h"
 
@@ -204,6 +205,7 @@ void AddDroppedFiles(PagePort& port, const char* const* paths, int32_t count) {
     if (CheckDatabaseFile(paths[i]) && !IsInSolution(paths[i])) {
       (void)AddSolutionFile(port.Owner(), paths[i]);  // the list shows what was added
     } else {
+      const PageBuild build(port);  // an options file with the auto option builds at once
       ReadOptionsFile(port.Owner(), paths[i]);
     }
   }

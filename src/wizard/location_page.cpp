@@ -1,5 +1,5 @@
-// Location page (IDD_LOCATION_PAGE): where the solution folder is made. Finish writes the options
-// file and runs the build; a failed build brings the wizard back on this page.
+// Location page (IDD_LOCATION_PAGE): where the solution folder is made. Finish writes the
+// options file and runs the build; a failed build brings the wizard back on this page.
 #include <cstring>
 
 #include "builder/driver/build_driver.h"
@@ -11,6 +11,7 @@
 #include "solution/solution_name.h"
 #include "solution/solution_state.h"
 #include "wizard/name_text.h"
+#include "wizard/page_build.h"
 #include "wizard/page_handlers.h"
 #include "wizard/page_order.h"
 
@@ -54,15 +55,13 @@ int32_t FinishFromPage(PagePort& port) {
   if (Solution().autoBuild == 0) {
     WriteOptionsFile();
   }
-  char chosen[kPathBufferSize];
-  std::memcpy(chosen, Solution().location.directory, sizeof chosen);
+  const PageBuild build(port);
   if (FinishSolution(port.Owner()) == kFinishBuilt) {
     return kGoOn;  // the build has posted the quit message; the program ends
   }
-  // The build left the location naming the folder it made and removed again; the wizard
-  // comes back with the location the user chose, so that Finish can simply be pressed
-  // again instead of staying disabled over a folder that no longer exists.
-  std::memcpy(Solution().location.directory, chosen, sizeof chosen);
+  // The build keeps the folder it made (and removed again) to itself: the wizard comes back
+  // with the location the user chose, so that Finish can simply be pressed again instead of
+  // staying disabled over a folder that no longer exists.
   // A pending Escape press would otherwise reach the page that comes back.
   (void)CancelRequested();  // asked only to clear a pending press
   port.SelectPage(kLocationPage);

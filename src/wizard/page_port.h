@@ -69,6 +69,13 @@ class PagePort {
   virtual void SetWizardButtons(WizardButtons state) = 0;
   virtual void SelectPage(int32_t page) = 0;
   virtual void ShowWizard() = 0;
+  virtual void HideWizard() = 0;
+  // Tells the wizard that the page refuses to finish. It has no effect: what refuses Finish
+  // is the page's answer (kRefuse), which the wizard gives once the page's handler has
+  // returned, over whatever this set; and the answer to a drop of files is read by no one.
+  // A build started from the page says it where it refuses before anything was made
+  // (page_build.h).
+  virtual void RefuseFinish() = 0;
   virtual void AcceptDroppedFiles(bool accept) = 0;
 
   // Dialogs the page opens. Each gives true when the user confirmed.

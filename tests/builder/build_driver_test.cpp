@@ -161,7 +161,7 @@ TEST_F(BuildDriver, ADatabaseOfWholeCopyBlocksIsCopiedCompletely) {
   std::filesystem::resize_file(source, 64 * kCopyBlockSize);
   std::filesystem::create_directories(dir_ / "out");
   ASSERT_EQ(AppendSolutionFile(source.string().c_str()), kNoErr);
-  std::snprintf(Solution().location.directory, sizeof Solution().location.directory, "%s%c",
+  std::snprintf(Build().folder.directory, sizeof Build().folder.directory, "%s%c",
                 (dir_ / "out").string().c_str(), kPathSeparator);
   ASSERT_EQ(CopySolutionFile(0), kNoErr);
   const std::filesystem::path copy = dir_ / "out" / "x00000000";

@@ -2,13 +2,18 @@
 
 namespace {
 
-FakePayloadWorld* world = nullptr;
+FakePayloadWorld* installedWorld = nullptr;  // the hooks without a context reach it
 
 std::string NameOf(const FileSpec* spec) {
   return std::string(reinterpret_cast<const char*>(spec->name + 1), spec->name[0]);
 }
 
-OSErr FakeCreate(const FileSpec* spec, int16_t) {
+FakePayloadWorld* WorldOf(void* context) {
+  return static_cast<FakePayloadWorld*>(context);
+}
+
+OSErr FakeCreate(void* context, const FileSpec* spec, int16_t) {
+  FakePayloadWorld* world = WorldOf(context);
   const std::string name = NameOf(spec);
   if (name == world->failCreateOf) {
     return kErrLocked;
@@ -17,7 +22,8 @@ OSErr FakeCreate(const FileSpec* spec, int16_t) {
   return kNoErr;
 }
 
-OSErr FakeOpen(FileSpec* spec, OSHandle* handle, uint8_t) {
+OSErr FakeOpen(void* context, FileSpec* spec, OSHandle* handle, uint8_t) {
+  FakePayloadWorld* world = WorldOf(context);
   const std::string name = NameOf(spec);
   if (world->files.count(name) == 0) {
     return kErrNotFound;
@@ -27,7 +33,8 @@ OSErr FakeOpen(FileSpec* spec, OSHandle* handle, uint8_t) {
   return kNoErr;
 }
 
-OSErr FakeWrite(OSHandle handle, const void* buffer, int32_t count, int64_t) {
+OSErr FakeWrite(void* context, OSHandle handle, const void* buffer, int32_t count, int64_t) {
+  FakePayloadWorld* world = WorldOf(context);
   const std::string& name = world->handles.at(static_cast<size_t>(handle - 1));
   ++world->writes;
   world->largestWrite = count > world->largestWrite ? count : world->largestWrite;
@@ -43,11 +50,12 @@ OSErr FakeWrite(OSHandle handle, const void* buffer, int32_t count, int64_t) {
   return kNoErr;
 }
 
-OSErr FakeClose(OSHandle) {
+OSErr FakeClose(void*, OSHandle) {
   return kNoErr;
 }
 
-OSErr FakeRemove(const FileSpec* spec) {
+OSErr FakeRemove(void* context, const FileSpec* spec) {
+  FakePayloadWorld* world = WorldOf(context);
   const std::string name = NameOf(spec);
   world->removed.push_back(name);
   world->files.erase(name);
@@ -55,8 +63,8 @@ OSErr FakeRemove(const FileSpec* spec) {
 }
 
 bool FakeFindPayload(int16_t resource, PayloadBytes* payload) {
-  auto found = world->payloads.find(resource);
-  if (found == world->payloads.end()) {
+  auto found = installedWorld->payloads.find(resource);
+  if (found == installedWorld->payloads.end()) {
     return false;
   }
   payload->bytes = found->second.data();
@@ -65,32 +73,33 @@ bool FakeFindPayload(int16_t resource, PayloadBytes* payload) {
 }
 
 void FakeSetPhase(int16_t phase) {
-  world->phases.push_back(phase);
+  installedWorld->phases.push_back(phase);
 }
 
 void FakeProgress(int16_t kind, int32_t step) {
   if (kind == kBuildProgressRuntime) {
-    world->progressSteps.push_back(step);
+    installedWorld->progressSteps.push_back(step);
   }
 }
 
 bool FakeCancel() {
-  return world->cancelAfterWrites >= 0 && world->writes >= world->cancelAfterWrites;
+  return installedWorld->cancelAfterWrites >= 0 &&
+         installedWorld->writes >= installedWorld->cancelAfterWrites;
 }
-
-const PayloadFileOps kFakeOps = {FakeCreate, FakeOpen, FakeWrite, FakeClose, FakeRemove};
 
 }  // namespace
 
 void UseFakePayloadWorld(FakePayloadWorld* current) {
-  world = current;
+  installedWorld = current;
 }
 
 RuntimeWriterSetup FakeWriterSetup(const RuntimeStampValues* values, FileSpec* folder) {
   RuntimeWriterSetup setup;
   setup.values = values;
   setup.folderSpec = folder;
-  setup.files = &kFakeOps;
+  installedWorld->fileOps = {installedWorld, FakeCreate, FakeOpen,
+                             FakeWrite,      FakeClose,  FakeRemove};
+  setup.files = &installedWorld->fileOps;
   setup.findPayload = FakeFindPayload;
   setup.setPhase = FakeSetPhase;
   setup.setBuildProgress = FakeProgress;

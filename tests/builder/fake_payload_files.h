@@ -22,10 +22,13 @@ struct FakePayloadWorld {
   int writes = 0;
   int32_t largestWrite = 0;
   std::vector<std::string> removed;
+  // The file operations of FakeWriterSetup, with this world as their context.
+  PayloadFileOps fileOps;
 };
 
 // Installs `world` as the one the hooks below reach; tests create one per case.
 void UseFakePayloadWorld(FakePayloadWorld* world);
 
-// A setup whose hooks all reach the current fake world.
+// A setup whose hooks all reach the current fake world: the file operations through their
+// context, the others through UseFakePayloadWorld.
 RuntimeWriterSetup FakeWriterSetup(const RuntimeStampValues* values, FileSpec* folder);

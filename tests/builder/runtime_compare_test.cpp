@@ -26,10 +26,10 @@ class RuntimeCompare : public BuildStepTest {
 TEST_F(RuntimeCompare, EqualBytesAtTheirPlaceCompareEqual) {
   const std::string bytes(20000, 'r');
   const OSHandle file = OpenWith("runtime.bin", bytes);
-  StartRuntimeComparison();
-  EXPECT_EQ(CompareRuntimeWrite(file, bytes.data(), 20000, 0), kNoErr);
-  EXPECT_FALSE(CurrentRuntimeComparison().differs);
-  EXPECT_EQ(CurrentRuntimeComparison().compared, 20000u);
+  RuntimeComparison found;
+  EXPECT_EQ(CompareRuntimeWrite(&found, file, bytes.data(), 20000, 0), kNoErr);
+  EXPECT_FALSE(found.differs);
+  EXPECT_EQ(found.compared, 20000u);
   EXPECT_EQ(OSClose(file), kNoErr);
 }
 
@@ -39,23 +39,23 @@ TEST_F(RuntimeCompare, EqualBytesAtTheirPlaceCompareEqual) {
 TEST_F(RuntimeCompare, AReadThatCannotBePlacedDiffers) {
   const std::string bytes(100, 's');
   const OSHandle file = OpenWith("runtime.bin", bytes);
-  StartRuntimeComparison();
-  EXPECT_EQ(CompareRuntimeWrite(file, bytes.data(), 100, 0), kNoErr);
-  ASSERT_FALSE(CurrentRuntimeComparison().differs);
+  RuntimeComparison first;
+  EXPECT_EQ(CompareRuntimeWrite(&first, file, bytes.data(), 100, 0), kNoErr);
+  ASSERT_FALSE(first.differs);
   EXPECT_EQ(OSClose(file), kNoErr);
 
-  StartRuntimeComparison();
-  EXPECT_EQ(CompareRuntimeWrite(kInvalidHandle, bytes.data(), 100, 0), kNoErr);
-  EXPECT_TRUE(CurrentRuntimeComparison().differs);
-  EXPECT_EQ(CurrentRuntimeComparison().compared, 100u);
+  RuntimeComparison unplaced;
+  EXPECT_EQ(CompareRuntimeWrite(&unplaced, kInvalidHandle, bytes.data(), 100, 0), kNoErr);
+  EXPECT_TRUE(unplaced.differs);
+  EXPECT_EQ(unplaced.compared, 100u);
 }
 
 TEST_F(RuntimeCompare, AFileThatEndsEarlyDiffers) {
   const std::string bytes(100, 't');
   const OSHandle file = OpenWith("runtime.bin", bytes.substr(0, 60));
-  StartRuntimeComparison();
-  EXPECT_EQ(CompareRuntimeWrite(file, bytes.data(), 100, 0), kNoErr);
-  EXPECT_TRUE(CurrentRuntimeComparison().differs);
+  RuntimeComparison found;
+  EXPECT_EQ(CompareRuntimeWrite(&found, file, bytes.data(), 100, 0), kNoErr);
+  EXPECT_TRUE(found.differs);
   EXPECT_EQ(OSClose(file), kNoErr);
 }
 

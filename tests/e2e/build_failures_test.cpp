@@ -50,6 +50,38 @@ TEST_F(BuildFailures, AnOccupiedFolderNameGivesTheNextNumber) {
   EXPECT_TRUE(fs::exists(SolutionFolder("2-Sales Solution Folder") / "Stock.qb5"));
 }
 
+// The build keeps the folder it made to itself: the location stays as the user chose it
+// whatever the build ends with, so the next Finish builds beside the files again rather than
+// inside the last build's folder, and the folder ("1-" rule applied) is the build's to tell.
+// (Every build here runs with the auto option: one without would show the modal Solution
+// Created dialog on Windows.)
+TEST_F(BuildFailures, TheBuildKeepsItsFolderAndLeavesTheLocationAsChosen) {
+  fs::create_directories(SolutionFolder());  // taken: the build makes "1-..."
+  const std::string first = SolutionFolder("1-Sales Solution Folder").string() + kPathSeparator;
+  const std::string second = SolutionFolder("2-Sales Solution Folder").string() + kPathSeparator;
+  ASSERT_EQ(RunBuild(""), kFinishBuilt);
+  EXPECT_EQ(Solution().location.directory, OutputLocation());
+  EXPECT_EQ(BuiltSolutionFolder(), first);
+  EXPECT_TRUE(fs::exists(fs::path(first) / "Stock.qb5"));
+  EXPECT_TRUE(fs::is_empty(SolutionFolder()));
+
+  cancelFrom = 2;
+  cancelTo = 2;
+  SetCancelSource(CancelInPhases);
+  EXPECT_EQ(FinishSolution(nullptr), kFinishFailed);
+  SetCancelSource(nullptr);
+  EXPECT_EQ(LastBuildOutcome(), kBuildCancelled);
+  EXPECT_EQ(Solution().location.directory, OutputLocation());
+  EXPECT_EQ(BuiltSolutionFolder(), second) << "the folder the cancelled build removed";
+  EXPECT_FALSE(fs::exists(second));
+
+  // A build refused before it makes a folder names none, not the last one's.
+  fs::remove(DataPath("Stock.qb5"));
+  EXPECT_EQ(FinishSolution(nullptr), kFinishFailed);
+  EXPECT_STREQ(BuiltSolutionFolder(), "");
+  EXPECT_EQ(Solution().location.directory, OutputLocation());
+}
+
 TEST_F(BuildFailures, ALocationWithoutRoomForTheFilesIsRefusedAsTooLong) {
   // The folder itself would fit a path, but not a file inside it.
   const size_t room = kPathBufferSize - 1 - OutputLocation().size() - 30;

@@ -98,7 +98,7 @@ class VerifiedOutputs : public BuildVerification {
     FileSpec spec = {};
     spec.name[0] = static_cast<uint8_t>(file.size());
     std::memcpy(spec.name + 1, file.data(), file.size());
-    std::snprintf(spec.directory, sizeof spec.directory, "%s", Solution().location.directory);
+    std::snprintf(spec.directory, sizeof spec.directory, "%s", BuiltSolutionFolder());
     EngineId id = 0;
     LocalGetNewId(&id);
     OpenFileRecord record;

@@ -119,7 +119,7 @@ struct ProgressSeen {
 ProgressSeen seen;
 
 bool LookAtProgressDialog() {
-  HWND dialog = static_cast<HWND>(Shell().progressDialog);
+  HWND dialog = static_cast<HWND>(ProgressDialogWindow());
   if (Build().phase == 2 && dialog != nullptr && IsWindow(dialog)) {
     seen.dialog = true;
     seen.animation = GetDlgItem(dialog, IDC_PROGRESS_ANIMATION) != nullptr;
@@ -139,7 +139,7 @@ TEST_F(WindowsProgram, TheProgressDialogShowsThePhaseAndTheBar) {
   EXPECT_TRUE(seen.animation);
   EXPECT_EQ(seen.status, "Copying files...");
   EXPECT_EQ(seen.position, 50) << "three files without a runtime: the last copy started";
-  EXPECT_EQ(Shell().progressDialog, nullptr) << "destroyed after the build";
+  EXPECT_EQ(ProgressDialogWindow(), nullptr) << "destroyed after the build";
 }
 
 // The "Solution Created" dialog shows the folder in its field, a long one cut to 97

@@ -3,6 +3,9 @@
 // after a skipped file is skipped with it instead of renaming the file before.
 #include <gtest/gtest.h>
 
+#include "builder/driver/build_driver.h"
+#include "builder/driver/build_state.h"
+#include "builder/progress/cancel_check.h"
 #include "wizard/files_page.h"
 #include "wizard_test_env.h"
 
@@ -37,6 +40,25 @@ TEST_F(DroppedOptions, ARenameAfterASkippedFileIsNotGivenToTheFileBefore) {
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].text, "\"" + DataPath("Gone.qb5") + "\" cannot be opened.");
   EXPECT_EQ(Solution().startRefused, 0) << "without Auto nothing is started or refused";
+}
+
+// An options file with the auto option builds as soon as it is read: that build too hides
+// the wizard through the page the file was dropped on, and only that one.
+TEST_F(DroppedOptions, AnAutoBuildHidesTheWizardThroughThePage) {
+  const std::string sales = MakeDatabase("Sales.qb5");
+  const std::string options = WriteData(
+      "Mine Options.txt", "Primary File=" + sales + "\r\nSolution Location=" + Dir().string() +
+                              kPathSeparator + "\r\nAuto=1\r\n");
+  ASSERT_TRUE(Start());
+  SetBuildClock(FastClock);
+  SetCancelSource([] { return true; });  // the build is cancelled: the wizard stays open
+  FakePage& page = OpenPage();
+  page.Drop({options});
+  SetCancelSource(nullptr);
+  EXPECT_EQ(LastBuildOutcome(), kBuildCancelled);
+  EXPECT_EQ(page.wizardHidings, 1);
+  EXPECT_EQ(page.finishRefusals, 0);
+  EXPECT_EQ(Build().wizard, nullptr) << "a build after the drop is not the page's";
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ class FakePage : public PagePort {
   int32_t buttonSettings = 0;
   int32_t selectedPage = 0;
   bool wizardShown = false;
+  int32_t wizardHidings = 0;
+  int32_t finishRefusals = 0;
   bool acceptsDrops = false;
   bool fontsCreated = false;
   std::vector<int32_t> tabStops;
@@ -110,6 +112,11 @@ class FakePage : public PagePort {
   }
   void SelectPage(int32_t p) override { selectedPage = p; }
   void ShowWizard() override { wizardShown = true; }
+  void HideWizard() override {
+    wizardShown = false;
+    ++wizardHidings;
+  }
+  void RefuseFinish() override { ++finishRefusals; }
   void AcceptDroppedFiles(bool accept) override { acceptsDrops = accept; }
   bool AskOpenFile(char path[kPathBufferSize]) override { return Answer(openFileAnswers, path); }
   bool AskFolder(char path[kPathBufferSize]) override { return Answer(folderAnswers, path); }

@@ -3,6 +3,9 @@
 
 #include <filesystem>
 
+#include "builder/driver/build_driver.h"
+#include "builder/driver/build_state.h"
+#include "builder/progress/cancel_check.h"
 #include "solution/solution_extension.h"
 #include "wizard/page_handlers.h"
 #include "wizard_test_env.h"
@@ -182,6 +185,31 @@ TEST_F(RuntimePages, AFailedBuildComesBackOnTheLocationPage) {
   // Finish wrote the options file first, and the location is the one typed.
   EXPECT_TRUE(std::filesystem::exists(ToolFolder() + "Sales Solution Options.txt"));
   EXPECT_EQ(std::string(Solution().location.directory), Dir().string() + kPathSeparator);
+  // The build hid the wizard and refused Finish through the page.
+  EXPECT_EQ(page.wizardHidings, 1);
+  EXPECT_EQ(page.finishRefusals, 1);
+}
+
+// A cancelled build from Finish hides the wizard through the page while it runs and does
+// not refuse Finish (it got as far as its folder); the page brings the wizard back with the
+// location as typed.
+TEST_F(RuntimePages, ACancelledBuildFromFinishHidesTheWizardThroughThePage) {
+  const std::string sales = MakeDatabase("Sales.qb5");
+  ASSERT_TRUE(Start({sales}));
+  SetBuildClockForTests();
+  SetCancelSource([] { return true; });
+  FakePage& page = OpenPage(kLocationPage);
+  page.Type(kLocationField, Dir().string());
+  EXPECT_EQ(page.Send(PageEventKind::kFinishPressed), kRefuse);
+  SetCancelSource(nullptr);
+  EXPECT_EQ(LastBuildOutcome(), kBuildCancelled);
+  EXPECT_EQ(page.wizardHidings, 1);
+  EXPECT_EQ(page.finishRefusals, 0);
+  EXPECT_TRUE(page.wizardShown) << "shown again after the build";
+  EXPECT_EQ(page.selectedPage, kLocationPage);
+  EXPECT_EQ(std::string(Solution().location.directory), Dir().string() + kPathSeparator)
+      << "the location as typed, not the folder the build removed";
+  EXPECT_EQ(Build().wizard, nullptr) << "lent for the page's Finish only";
 }
 
 TEST_F(RuntimePages, FinishWithTheAutoOptionWritesNoOptionsFile) {

@@ -62,7 +62,7 @@ OSErr RunRuntimePhase() {
   GatherRuntimeStampValues(&values);
   RuntimeWriterSetup setup;
   setup.values = &values;
-  setup.folderSpec = &Solution().location;
+  setup.folderSpec = &Build().folder;
   setup.files = StandardPayloadFileOps();
   setup.setPhase = SetPhase;
   setup.setBuildProgress = SetBuildProgress;
@@ -134,7 +134,7 @@ bool BuildSolution(void* owner) {
   if (result == kNoErr) {
     if (s.autoBuild == 0) {
       HideProgressDialog();
-      ShowSolutionCreated(s.location.directory);
+      ShowSolutionCreated(Build().folder.directory);
     }
     (void)StopErrorLog(
         s.autoBuild != 0, &log.spec,
@@ -148,9 +148,9 @@ bool BuildSolution(void* owner) {
   } else {
     ShowBuildError(owner, result);
   }
-  (void)RemoveSolutionFolder(&s.location);  // a folder left behind is said and logged there
+  (void)RemoveSolutionFolder(&Build().folder);  // a folder left behind is said and logged there
   if (result == kErrCancelled) {
-    SayBuildCancelled(s.location.directory);
+    SayBuildCancelled(Build().folder.directory);
   }
   (void)StopErrorLog(s.autoBuild != 0, &log.spec,
                      &log.reference);  // the log's own failure leaves the build's outcome as it is

@@ -15,6 +15,7 @@ void ResetBuildState() {
   state.cancelStatus = 0;
   state.phasesResult = 0;
   state.outcome = 0;
+  state.folder = FileSpec{};
   state.subject[0] = 0;
   std::memset(state.copyBuffer, 0, sizeof state.copyBuffer);
 }
@@ -23,10 +24,18 @@ int16_t LastBuildOutcome() {
   return Build().outcome;
 }
 
+const char* BuiltSolutionFolder() {
+  return Build().folder.directory;
+}
+
 int16_t BuildCancelStatus() {
   return Build().cancelStatus;
 }
 
 void SetBuildCancelStatus(int16_t status) {
   Build().cancelStatus = status;
+}
+
+void SetBuildWizard(const BuildWizard* wizard) {
+  Build().wizard = wizard;
 }

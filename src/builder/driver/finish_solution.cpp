@@ -18,30 +18,42 @@ namespace {
 // The progress dialog is on screen this long before anything else happens.
 constexpr uint32_t kOpeningWait = 3000;
 
+// The wizard around the page the build started from, when a page set one (SetBuildWizard).
+void HideWizard() {
+  const BuildWizard* wizard = Build().wizard;
+  if (wizard != nullptr && wizard->hide != nullptr) {
+    wizard->hide(wizard->page);
+  }
+}
+
+// Said where the build refuses to finish before anything was made. It changes nothing the
+// user sees (PagePort::RefuseFinish): the page's own answer to Finish refuses it, and the
+// wizard gives that answer after the build has returned, over whatever this set.
+void RefuseFinish() {
+  const BuildWizard* wizard = Build().wizard;
+  if (wizard != nullptr && wizard->refuseFinish != nullptr) {
+    wizard->refuseFinish(wizard->page);
+  }
+}
+
 int16_t BuildInNewFolder(void* owner) {
   // What the names alone tell is refused before anything is made: a database that would get
   // a runtime file's or a temporary copy's name, a path that cannot be made.
   char planned[kPathBufferSize];
   if (PlanSolutionFolder(planned) == kNoErr && !CheckNamesInFolder(owner, planned)) {
-    RefuseFinish(owner);
+    RefuseFinish();
     Build().outcome = kBuildNotStarted;
     return kFinishFailed;
   }
-  SolutionDescription& s = Solution();
-  // Decision: a failed build puts back the location chosen before it, so that the wizard
-  // (and a second Finish) builds beside the files again rather than inside a folder that
-  // no longer exists.
-  char chosen[kPathBufferSize];
-  std::memcpy(chosen, s.location.directory, sizeof chosen);
-  // Decision: when no folder can be made (none of the 1000 names free, or the location
-  // refuses it), or the location and name leave no room for the files' paths, the build
-  // stops before anything is created and shows the build error with the cause: -37 (string
-  // 39) for a path that is too long, else the last attempt's code.
+  // When no folder can be made (none of the 1000 names free, or the location refuses it), or
+  // the location and name leave no room for the files' paths, the build stops before
+  // anything is created and shows the build error with the cause: -37 (IDS_PATH_TOO_LONG)
+  // for a path that is too long, else the last attempt's code.
   SetBuildSubject(nullptr);  // each refused folder names itself
   const OSErr made = MakeSolutionFolder();
   if (made != kNoErr) {
     ShowBuildError(owner, made);
-    RefuseFinish(owner);
+    RefuseFinish();
     Build().outcome = kBuildNotStarted;
     return kFinishFailed;
   }
@@ -50,8 +62,10 @@ int16_t BuildInNewFolder(void* owner) {
     PostBuildQuit();
     return kFinishBuilt;
   }
+  // The folder is kept in the build's state and the location was never changed, so a
+  // second Finish builds beside the files again rather than inside a folder that no longer
+  // exists.
   Build().outcome = Build().phasesResult == kErrCancelled ? kBuildCancelled : kBuildFailed;
-  std::memcpy(s.location.directory, chosen, sizeof chosen);
   return kFinishFailed;
 }
 
@@ -86,7 +100,8 @@ OSErr CheckSolutionFiles() {
 int16_t FinishSolution(void* owner) {
   // -128 afterwards only when this build was cancelled (BuildSolution sets it).
   SetBuildCancelStatus(kNoErr);
-  HideWizard(owner);
+  Build().folder = FileSpec{};  // none until this build makes one
+  HideWizard();
   OpenProgressDialog();
   ArmCancelCheck();
   WaitForProgressDisplay(BuildTickCount(), kOpeningWait);
@@ -95,7 +110,7 @@ int16_t FinishSolution(void* owner) {
   const OSErr opened = CheckSolutionFiles();
   if (opened != kNoErr) {
     ShowBuildError(owner, opened);
-    RefuseFinish(owner);
+    RefuseFinish();
     Build().outcome = kBuildNotStarted;
   } else {
     ShowWaitCursor();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "builder/driver/build_state.h"
 #include "builder/driver/folder_ops.h"
 #include "fslayer/char_tables.h"
 #include "fslayer/file_ops.h"
@@ -42,6 +43,8 @@ bool FolderCandidate(int number, char path[kPathBufferSize]) {
 }  // namespace
 
 OSErr MakeSolutionFolder() {
+  FileSpec& folder = Build().folder;
+  folder = FileSpec{};
   OSErr result = kErrCreateFailed;
   for (int number = 0; number <= kMaxFolderNumber; ++number) {
     char path[kPathBufferSize];
@@ -55,7 +58,8 @@ OSErr MakeSolutionFolder() {
       const size_t length = std::strlen(path);
       path[length] = kPathSeparator;
       path[length + 1] = 0;
-      std::memcpy(Solution().location.directory, path, length + 2);
+      std::memcpy(&folder, &Solution().location, sizeof folder);
+      std::memcpy(folder.directory, path, length + 2);
       return kNoErr;
     }
     // Only a name that is taken moves the rule on to the next number: any other refusal (an

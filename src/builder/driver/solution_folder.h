@@ -11,10 +11,10 @@ inline constexpr int kMaxFolderNumber = 999;
 inline constexpr int kTemporaryNameLength = 9;
 
 // Makes the folder "<location><solution name> Folder", or when that name is taken the first
-// of "<location>1-<solution name> Folder" ... "999-..." that is free, and makes the solution
-// location name it (with the separator at its end). A refusal other than a taken name ends
-// the rule at once with its code. On failure the location is unchanged and the result says
-// why.
+// of "<location>1-<solution name> Folder" ... "999-..." that is free, and keeps it as the
+// build's folder (build_state.h), with the separator at its end. A refusal other than a taken
+// name ends the rule at once with its code. On failure the build has no folder and the
+// result says why; the location is never changed.
 [[nodiscard]] OSErr MakeSolutionFolder();
 // The folder MakeSolutionFolder would make now, made nowhere (the dry run's): the first
 // candidate at whose path nothing exists, without the separator at its end. kErrBadName as
@@ -22,6 +22,6 @@ inline constexpr int kTemporaryNameLength = 9;
 // location lets a folder be made is not known until one is.
 [[nodiscard]] OSErr PlanSolutionFolder(char path[kPathBufferSize]);
 // Deletes the files in the folder that the spec's directory names, then the folder. What
-// cannot be removed is said (string 75, as a caution and in the error log), naming the first
-// file left or the folder itself; false then.
+// cannot be removed is said (IDS_FOLDER_NOT_REMOVED, as a caution and in the error log),
+// naming the first file left or the folder itself; false then.
 [[nodiscard]] bool RemoveSolutionFolder(const FileSpec* folderSpec);

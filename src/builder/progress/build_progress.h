@@ -1,8 +1,14 @@
-// What the build shows while it runs. The Windows program shows the progress dialog (110:
-// animation 1081 playing resource 1111, status text 1071, progress bar 1082 with the range
-// 0 to 100) and, after a build the user started, the "Solution Created" dialog (111). The
-// native build writes a line on standard error for each phase and each file instead, and so
-// does the Windows console program (build_progress_lines.h).
+// The builder's progress folder: what the build shows while it runs and how the user cancels
+// it. This header holds the bar's arithmetic (build_progress.cpp) and the platform's display
+// (build_progress_win32.cpp, build_progress_posix.cpp); build_progress_lines.h the lines on
+// standard error; cancel_check.h the cancel check with its platform halves.
+//
+// The Windows program shows the progress dialog (IDD_PROGRESS: the animation
+// IDC_PROGRESS_ANIMATION playing IDR_PROGRESS_ANIMATION, the status text IDC_PAGE_TITLE, the
+// progress bar IDC_PROGRESS_BAR with the range 0 to 100) and, after a build the user started,
+// the "Solution Created" dialog (IDD_SOLUTION_CREATED). The native build writes a line on
+// standard error for each phase and each file instead, and so does the Windows console
+// program (build_progress_lines.h).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +29,10 @@ int32_t BuildProgressPosition(int16_t kind, int32_t step);
 void OpenProgressDialog();
 // Destroys it (when open) and forgets its handle.
 void CloseProgressDialog();
+// The progress dialog's window while it is open (an HWND), for the wizard's message loop to
+// hand it its keyboard messages; null otherwise, and always null where progress is lines.
+// The handle is kept here with the dialog and crosses to no other library.
+[[nodiscard]] void* ProgressDialogWindow();
 void HideProgressDialog();
 // Stops the animation and closes its clip, before a message box covers the dialog.
 void StopProgressAnimation();
@@ -39,10 +49,6 @@ void ShowSolutionCreated(const char* folder);
 // on screen, so there it returns at once.
 void WaitForProgressDisplay(uint32_t start, uint32_t milliseconds);
 
-// The wizard page that pressed Finish: hide the wizard while the build runs, and make the
-// page refuse to finish after a failed opening check. Null owners are left alone.
-void HideWizard(void* owner);
-void RefuseFinish(void* owner);
 void ShowWaitCursor();
 // Ends the program once control returns to the message loop (the Windows quit message with
 // exit code 1); natively the entry point ends after the build by itself.

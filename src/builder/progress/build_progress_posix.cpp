@@ -7,6 +7,11 @@ void OpenProgressDialog() {
 }
 
 void CloseProgressDialog() {}
+
+void* ProgressDialogWindow() {
+  return nullptr;
+}
+
 void HideProgressDialog() {}
 void StopProgressAnimation() {}
 
@@ -26,7 +31,5 @@ void ShowSolutionCreated(const char* folder) {
 // keeps no display waits (the opening check still runs).
 void WaitForProgressDisplay(uint32_t, uint32_t) {}
 
-void HideWizard(void*) {}
-void RefuseFinish(void*) {}
 void ShowWaitCursor() {}
 void PostBuildQuit() {}

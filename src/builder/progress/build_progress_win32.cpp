@@ -19,8 +19,10 @@
 
 namespace {
 
-HWND ProgressDialog() {
-  return static_cast<HWND>(Shell().progressDialog);
+// Exists only while a build runs: OpenProgressDialog sets it, CloseProgressDialog forgets it.
+HWND& ProgressDialog() {
+  static HWND dialog = nullptr;
+  return dialog;
 }
 
 HINSTANCE ProgramInstance() {
@@ -125,7 +127,7 @@ void OpenProgressDialog() {
   InitCommonControlsEx(&classes);
   HWND dialog = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_PROGRESS), nullptr,
                                    ProgressProc, 0);
-  Shell().progressDialog = dialog;
+  ProgressDialog() = dialog;
   if (dialog != nullptr) {
     ShowWindow(dialog, SW_SHOW);
     UpdateWindow(dialog);
@@ -136,7 +138,11 @@ void CloseProgressDialog() {
   if (ProgressDialog() != nullptr) {
     DestroyWindow(ProgressDialog());
   }
-  Shell().progressDialog = nullptr;
+  ProgressDialog() = nullptr;
+}
+
+void* ProgressDialogWindow() {
+  return ProgressDialog();
 }
 
 void HideProgressDialog() {
@@ -196,18 +202,6 @@ void WaitForProgressDisplay(uint32_t start, uint32_t milliseconds) {
     return;
   }
   WaitUntil(start, milliseconds);
-}
-
-void HideWizard(void* owner) {
-  if (owner != nullptr) {
-    ShowWindow(GetParent(static_cast<HWND>(owner)), SW_HIDE);
-  }
-}
-
-void RefuseFinish(void* owner) {
-  if (owner != nullptr) {
-    SetWindowLongPtrA(static_cast<HWND>(owner), DWLP_MSGRESULT, 1);
-  }
 }
 
 void ShowWaitCursor() {

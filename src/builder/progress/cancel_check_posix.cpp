@@ -38,7 +38,7 @@ struct CancelCheckState {
   struct sigaction savedActions[kCancelSignalCount] = {};
 };
 
-CancelCheckState& State() {
+CancelCheckState& CancelCheck() {
   static CancelCheckState state;
   return state;
 }
@@ -92,7 +92,7 @@ void DropSequenceRest(unsigned char first) {
 // Reads what is waiting on a terminal standard input; true when a lone Escape was among it.
 // Other keys and sequences are taken and dropped, so they do not pile up behind the build.
 bool EscapeWaiting() {
-  if (!State().terminalChanged || !TerminalIsOurs()) {
+  if (!CancelCheck().terminalChanged || !TerminalIsOurs()) {
     return false;  // moved to the background since: reading would stop the build
   }
   unsigned char byte = 0;
@@ -115,7 +115,7 @@ bool EscapeWaiting() {
 }  // namespace
 
 void ArmCancelCheck() {
-  CancelCheckState& state = State();
+  CancelCheckState& state = CancelCheck();
   if (state.armed) {
     return;
   }
@@ -125,7 +125,7 @@ void ArmCancelCheck() {
   action.sa_handler = RecordInterrupt;
   sigemptyset(&action.sa_mask);
   for (int i = 0; i < kCancelSignalCount; ++i) {
-    // Decision: a signal that the process was started ignoring stays ignored (nohup ignores
+    // A signal that the process was started ignoring stays ignored (nohup ignores
     // SIGHUP, a shell's background job SIGINT), as the one who started it asked for that.
     sigaction(kCancelSignals[i], nullptr, &state.savedActions[i]);
     if (state.savedActions[i].sa_handler != SIG_IGN) {
@@ -143,7 +143,7 @@ void ArmCancelCheck() {
 }
 
 void DisarmCancelCheck() {
-  CancelCheckState& state = State();
+  CancelCheckState& state = CancelCheck();
   if (!state.armed) {
     return;
   }

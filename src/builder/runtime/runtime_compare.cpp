@@ -4,21 +4,9 @@
 
 #include "builder/runtime/runtime_writer.h"
 
-namespace {
-
-RuntimeComparison& Comparison() {
-  static RuntimeComparison comparison;
-  return comparison;
-}
-
-}  // namespace
-
-void StartRuntimeComparison() {
-  Comparison() = RuntimeComparison{};
-}
-
-OSErr CompareRuntimeWrite(OSHandle handle, const void* buffer, int32_t count, int64_t position) {
-  RuntimeComparison& c = Comparison();
+OSErr CompareRuntimeWrite(void* comparison, OSHandle handle, const void* buffer, int32_t count,
+                          int64_t position) {
+  RuntimeComparison& c = *static_cast<RuntimeComparison*>(comparison);
   uint8_t read[kPayloadChunkSize];
   for (int32_t done = 0; done < count && !c.differs;) {
     int32_t chunk = count - done < kPayloadChunkSize ? count - done : kPayloadChunkSize;
@@ -35,8 +23,4 @@ OSErr CompareRuntimeWrite(OSHandle handle, const void* buffer, int32_t count, in
   }
   c.compared += static_cast<uint32_t>(count);
   return kNoErr;
-}
-
-const RuntimeComparison& CurrentRuntimeComparison() {
-  return Comparison();
 }

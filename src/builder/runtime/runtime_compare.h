@@ -1,6 +1,7 @@
 // The comparing "write" of the runtime verification: the writer runs once more with this in
 // place of its write, and each write compares the bytes it would write with those the file
-// holds at that place. One comparison runs at a time (the build is single threaded).
+// holds at that place. What a run found is kept in the comparison its file operations carry
+// as their context, so a comparison belongs to the one run that fills it.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,7 @@ struct RuntimeComparison {
   bool differs = false;   // a byte differs, or the file could not be read where it should
 };
 
-// Forgets what the previous comparison found.
-void StartRuntimeComparison();
-// Always 0, so that the writer goes on and every write is counted; what it found is kept.
-[[nodiscard]] OSErr CompareRuntimeWrite(OSHandle handle, const void* buffer, int32_t count,
-                                        int64_t position);
-const RuntimeComparison& CurrentRuntimeComparison();
+// `comparison` is the RuntimeComparison the write adds to. Always 0, so that the writer goes
+// on and every write is counted; what it found is kept there.
+[[nodiscard]] OSErr CompareRuntimeWrite(void* comparison, OSHandle handle, const void* buffer,
+                                        int32_t count, int64_t position);

@@ -30,7 +30,8 @@ OSErr CopyUnpatched(const RuntimeWriterSetup* setup, const PayloadBytes& payload
   for (uint32_t done = 0; done < payload.size;) {
     const uint32_t left = payload.size - done;
     const int32_t chunk = left < kPayloadChunkSize ? static_cast<int32_t>(left) : kPayloadChunkSize;
-    if (setup->files->write(file, payload.bytes + done, chunk, -1) != kNoErr) {
+    if (setup->files->write(setup->files->context, file, payload.bytes + done, chunk, -1) !=
+        kNoErr) {
       return kErrEndOfFile;
     }
     done += static_cast<uint32_t>(chunk);
@@ -86,7 +87,7 @@ OSErr CopyPatched(const RuntimeWriterSetup* setup, const PayloadBytes& payload, 
 
     const int32_t emit = held < kPayloadChunkSize ? held : kPayloadChunkSize;
     PatchWindow(window, held, emit, base, resume, stamps);
-    if (setup->files->write(file, window, emit, -1) != kNoErr) {
+    if (setup->files->write(setup->files->context, file, window, emit, -1) != kNoErr) {
       return kErrEndOfFile;
     }
     if (IsCancelled(setup)) {
@@ -99,27 +100,27 @@ OSErr CopyPatched(const RuntimeWriterSetup* setup, const PayloadBytes& payload, 
   return kNoErr;
 }
 
-OSErr StandardCreate(const FileSpec* spec, int16_t type) {
+OSErr StandardCreate(void*, const FileSpec* spec, int16_t type) {
   return OSCreate(spec, type);
 }
-OSErr StandardOpen(FileSpec* spec, OSHandle* handle, uint8_t mode) {
+OSErr StandardOpen(void*, FileSpec* spec, OSHandle* handle, uint8_t mode) {
   return OSOpen(spec, handle, mode);
 }
-OSErr StandardWrite(OSHandle handle, const void* buffer, int32_t count, int64_t position) {
+OSErr StandardWrite(void*, OSHandle handle, const void* buffer, int32_t count, int64_t position) {
   return OSWrite(handle, buffer, count, position);
 }
-OSErr StandardClose(OSHandle handle) {
+OSErr StandardClose(void*, OSHandle handle) {
   return OSClose(handle);
 }
-OSErr StandardRemove(const FileSpec* spec) {
+OSErr StandardRemove(void*, const FileSpec* spec) {
   return OSDelete(spec);
 }
 
 }  // namespace
 
 const PayloadFileOps* StandardPayloadFileOps() {
-  static const PayloadFileOps ops = {StandardCreate, StandardOpen, StandardWrite, StandardClose,
-                                     StandardRemove};
+  static const PayloadFileOps ops = {nullptr,       StandardCreate, StandardOpen,
+                                     StandardWrite, StandardClose,  StandardRemove};
   return &ops;
 }
 
@@ -167,21 +168,21 @@ OSErr WritePayload(const RuntimeWriterSetup* setup, int16_t resource, OSHandle f
 
 OSErr WritePayloadFile(const RuntimeWriterSetup* setup, FileSpec* spec, int16_t resource) {
   OSToEngineChars(spec->name + 1, spec->name + 1, spec->name[0]);
-  OSErr result = setup->files->create(spec, kCreateNormal);
+  OSErr result = setup->files->create(setup->files->context, spec, kCreateNormal);
   if (result != kNoErr) {
     return result;
   }
   OSHandle file = kInvalidHandle;
-  result = setup->files->open(spec, &file, kOpenReadWrite);
+  result = setup->files->open(setup->files->context, spec, &file, kOpenReadWrite);
   if (result == kNoErr) {
     result = WritePayload(setup, resource, file);
-    const OSErr closed = setup->files->close(file);
+    const OSErr closed = setup->files->close(setup->files->context, file);
     result = result != kNoErr ? result : closed;
   }
   if (result != kNoErr) {
     // What was written may be any part of the payload: nothing of it stays. A delete that
     // fails leaves the file, but the failure itself is still reported.
-    setup->files->remove(spec);
+    setup->files->remove(setup->files->context, spec);
   }
   return result;
 }

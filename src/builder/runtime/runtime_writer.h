@@ -41,14 +41,18 @@ inline constexpr int32_t kPayloadChunkSize = 16000;
 // The progress kind the writer reports with its payload number (1 to 31) as the step.
 inline constexpr int16_t kBuildProgressRuntime = 3;
 
-// The file operations the writer uses; StandardPayloadFileOps gives those of the File
-// system layer. Tests substitute their own.
+// The file operations the writer uses, each handed `context` first, so that what they keep
+// belongs to the one run of the writer that uses them; StandardPayloadFileOps gives those of
+// the File system layer (which keep nothing). The runtime verification and tests substitute
+// their own.
 struct PayloadFileOps {
-  OSErr (*create)(const FileSpec* spec, int16_t type);
-  OSErr (*open)(FileSpec* spec, OSHandle* handle, uint8_t mode);
-  OSErr (*write)(OSHandle handle, const void* buffer, int32_t count, int64_t position);
-  OSErr (*close)(OSHandle handle);
-  OSErr (*remove)(const FileSpec* spec);
+  void* context = nullptr;
+  OSErr (*create)(void* context, const FileSpec* spec, int16_t type) = nullptr;
+  OSErr (*open)(void* context, FileSpec* spec, OSHandle* handle, uint8_t mode) = nullptr;
+  OSErr (*write)(void* context, OSHandle handle, const void* buffer, int32_t count,
+                 int64_t position) = nullptr;
+  OSErr (*close)(void* context, OSHandle handle) = nullptr;
+  OSErr (*remove)(void* context, const FileSpec* spec) = nullptr;
 };
 const PayloadFileOps* StandardPayloadFileOps();
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "builder/driver/build_log.h"
+#include "builder/driver/build_state.h"
 #include "builder/runtime/runtime_compare.h"
 #include "builder/runtime/runtime_writer.h"
 #include "builder/verify_phase.h"
@@ -12,23 +13,22 @@
 #include "fslayer/counted_string.h"
 #include "fslayer/file_ops.h"
 #include "resources/resource.h"
-#include "solution/solution_state.h"
 
 namespace {
 
 // The file must hold exactly the payload as stamped: every byte compared, none beyond.
 bool FileHoldsPayload(const RuntimeStampValues* values, int16_t resource, OSHandle file) {
-  static const PayloadFileOps kCompareOps = {nullptr, nullptr, CompareRuntimeWrite, nullptr,
-                                             nullptr};
+  RuntimeComparison found;
+  PayloadFileOps compareOps;
+  compareOps.context = &found;
+  compareOps.write = CompareRuntimeWrite;
   RuntimeWriterSetup setup;
   setup.values = values;
-  setup.files = &kCompareOps;
-  StartRuntimeComparison();
+  setup.files = &compareOps;
   if (OSSetFPos(file, 0, 0) != kNoErr || WritePayload(&setup, resource, file) != kNoErr) {
     return false;
   }
   uint32_t size = 0;
-  const RuntimeComparison& found = CurrentRuntimeComparison();
   return !found.differs && OSGetEOF(file, &size) == kNoErr && size == found.compared;
 }
 
@@ -36,7 +36,7 @@ bool FileHoldsPayload(const RuntimeStampValues* values, int16_t resource, OSHand
 
 OSErr VerifyRuntimeFiles(const RuntimeStampValues* values) {
   FileSpec spec;
-  std::memcpy(&spec, &Solution().location, sizeof spec);
+  std::memcpy(&spec, &Build().folder, sizeof spec);
   for (int16_t resource = 1; resource <= kPayloadCount; ++resource) {
     const PayloadEntry* entry = FindPayloadEntry(resource);
     PayloadOutputName(values, entry, spec.name);

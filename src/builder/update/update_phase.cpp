@@ -71,7 +71,7 @@ OSErr UpdateCopy(int32_t index, RewritePasses* normalize, RewritePasses* rename)
 
   // The engine keeps a reference to the spec and the record until the close.
   FileSpec copySpec;
-  std::memcpy(&copySpec, &Solution().location, sizeof copySpec);
+  std::memcpy(&copySpec, &Build().folder, sizeof copySpec);
   TemporaryFileName(index, &copySpec);
   EngineId db = 0;
   LocalGetNewId(&db);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 
+#include "builder/driver/build_driver.h"
 #include "fslayer/file_specs.h"
 #include "log/error_log.h"
 #include "services/full_path.h"
@@ -30,10 +31,10 @@
 namespace {
 
 // The result of a build, for a pipeline to read: the solution folder's path alone on
-// standard output. The build leaves the location naming the folder it made, "1-" rule
-// applied; the separator at its end is dropped, as a path of a folder is usually given.
+// standard output: the folder the build made, "1-" rule applied; the separator at its end is
+// dropped, as a path of a folder is usually given.
 void PrintSolutionFolder() {
-  const char* folder = Solution().location.directory;
+  const char* folder = BuiltSolutionFolder();
   size_t length = std::strlen(folder);
   if (length > 1 && folder[length - 1] == kPathSeparator) {
     --length;
@@ -112,7 +113,7 @@ int Run(const HeadlessArguments& arguments) {
     // The folder was built and verified: it stays, and the message names it, since the
     // path the caller waits for is lost.
     const std::string kept =
-        std::string("the folder was built and is kept: ") + Solution().location.directory;
+        std::string("the folder was built and is kept: ") + BuiltSolutionFolder();
     if (!StandardOutputTook("the solution folder's path", kept.c_str(), &outputFailure)) {
       status = kExitBuildFailed;
     }

@@ -17,15 +17,15 @@ namespace {
 
 // The solution folder of a finished build, without the separator at its end.
 std::string BuiltFolder() {
-  std::string folder = Solution().location.directory;
+  std::string folder = BuiltSolutionFolder();
   if (folder.size() > 1 && folder.back() == kPathSeparator) {
     folder.pop_back();
   }
   return folder;
 }
 
-// FinishSolution with the report listening: the options as they were before the build
-// turned the location into the folder, then the phases, references and records.
+// FinishSolution with the report listening: the options as the build starts with them, then
+// the phases, references and records.
 int16_t ReportedFinishSolution(void* owner) {
   TakeReportedOptions();
   BeginReportedPhases();

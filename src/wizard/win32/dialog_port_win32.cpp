@@ -194,6 +194,17 @@ void DialogPort::ShowWizard() {
   ShowWindow(GetParent(dialog_), SW_SHOW);
 }
 
+void DialogPort::HideWizard() {
+  ShowWindow(GetParent(dialog_), SW_HIDE);
+}
+
+// The page procedure answers PSN_WIZFINISH by writing the page's answer as the dialog
+// result after this, so the value set here never reaches the property sheet (and nothing
+// reads the result of WM_DROPFILES, the other message a build can start from).
+void DialogPort::RefuseFinish() {
+  SetWindowLongPtrA(dialog_, DWLP_MSGRESULT, 1);
+}
+
 void DialogPort::AcceptDroppedFiles(bool accept) {
   DragAcceptFiles(dialog_, accept ? TRUE : FALSE);
 }

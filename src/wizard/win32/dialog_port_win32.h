@@ -34,6 +34,8 @@ class DialogPort : public PagePort {
   void SetWizardButtons(WizardButtons state) override;
   void SelectPage(int32_t page) override;
   void ShowWizard() override;
+  void HideWizard() override;
+  void RefuseFinish() override;
   void AcceptDroppedFiles(bool accept) override;
   [[nodiscard]] bool AskOpenFile(char path[kPathBufferSize]) override;
   [[nodiscard]] bool AskNewName(const char* currentName, const char* renamedName,

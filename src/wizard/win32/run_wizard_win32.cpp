@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include "builder/progress/build_progress.h"
 #include "services/shell_state.h"
 #include "wizard/page_events.h"
 #include "wizard/win32/wizard_window.h"
@@ -31,9 +32,9 @@ int RunWizard(int showCommand) {
     PropSheet_SetCurSelByID(wizard, kCustomizePage);
   }
   ShowWindow(wizard, showCommand);
-  // A wizard that ends without a quit message (Cancel, or Finish whose quit message is
-  // still queued) gives the code of a quit message that is waiting, else 0, so that a
-  // successful build from Finish still ends with 1 and a cancelled wizard with 0.
+  // A wizard that ends without a quit message (Cancel, or Finish whose quit message is still
+  // queued) gives the code of a quit message that is waiting, else 0: a successful build from
+  // Finish thus still ends with 1, and a cancelled wizard with 0.
   int exitCode = 0;
   bool quitSeen = false;
   MSG message;
@@ -53,7 +54,7 @@ int RunWizard(int showCommand) {
     if (PropSheet_IsDialogMessage(wizard, &message)) {
       continue;
     }
-    HWND progress = static_cast<HWND>(Shell().progressDialog);
+    HWND progress = static_cast<HWND>(ProgressDialogWindow());
     if (progress != nullptr && IsDialogMessageA(progress, &message)) {
       continue;
     }
