@@ -5,9 +5,10 @@
 
 #include "fslayer/fault_plan.h"
 
-// Decision: the C allocator serves both builds. The reserved size sits in front of the
-// address handed out (where a platform handle would be kept), padded to keep the block
-// aligned for any record; blocks never move, so resizing beyond the reservation fails.
+// The C allocator serves both builds: the engine needs no more of the heap than blocks that
+// stay where they are. The reserved size sits in front of the address handed out (where a
+// platform handle would be kept), padded to keep the block aligned for any record; blocks
+// never move, so resizing beyond the reservation fails.
 namespace {
 constexpr size_t kPrefix = 16;
 }
