@@ -3,7 +3,8 @@
 // file in the user's configuration folder ($XDG_CONFIG_HOME, by default ~/.config), with the
 // same value names, types and defaults. Values:
 //   "ShowWelcome"        DWORD, default 1: lowest byte 0 skips the welcome page
-//   "DefaultBindingKey"  string, default string 26: the binding key a new solution starts with
+//   "DefaultBindingKey"  string, default IDS_DEFAULT_BINDING_KEY: the binding key a new
+//                        solution starts with
 #pragma once
 
 #include <cstdint>

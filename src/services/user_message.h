@@ -3,7 +3,7 @@
 // layers above the engine; they use only the string table and the file layer.
 //
 // Every message the tool shows the user goes through ShowUserMessage: message boxes, and
-// the error log notice (dialog 207). The Windows program shows them modally; the headless
+// the error log notice (IDD_ERROR_LOG_NOTICE). The Windows program shows them modally; the headless
 // build writes one line on standard error, the caption first. Tests install a sink, so no
 // test ever waits on a modal box.
 #pragma once
@@ -21,7 +21,7 @@ struct UserMessage {
 
 // Shows the message over `owner` (null: no owner) and gives the answer (1 for OK).
 int32_t ShowUserMessage(void* owner, const UserMessage& message);
-// A message box with the caption "Caution" (string 24) and the warning icon.
+// A message box with the caption "Caution" (IDS_CAUTION) and the warning icon.
 void ShowCautionMessage(void* owner, const char* text);
 
 // While a sink is installed, messages go to it instead (its answer is 1). Null removes it.

@@ -1,7 +1,7 @@
-// The build error message: string 39 for a path that is too long (-37), string 27 for every
-// other code, both filled with the phase number and the code, as the user and support know
-// them. What the two numbers cannot say is added after them: the file (what the file layer
-// recorded of the step's refused call, else the step's own subject, build_subject.h), what
+// The build error message: IDS_PATH_TOO_LONG for a path that is too long (-37), IDS_BUILD_FAILED
+// for every other code, both filled with the phase number and the code, as the user and support
+// know them. What the phase and the code cannot say is added after them: the file (what the file
+// layer recorded of the step's refused call, else the step's own subject, build_subject.h), what
 // could not be done with it, and why, in words:
 //   The solution could not be created. (Phase 2, error -39) FOLDER/x00000002 cannot be
 //   written: the disk is full.
