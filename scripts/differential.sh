@@ -22,6 +22,8 @@
 #              kiosk mode and custom menus, and a few odd options files
 #   gen.*      generated solutions (many copied files, many small files, files that refer
 #              to one another) with a few option sets
+#   report.*, dry-run.*  six of those builds with --report, and as dry runs with --report:
+#              the report and the plan compared too, their times masked
 # Each run happens in the same folder for both sides, with a copy of the program, its own
 # XDG_CONFIG_HOME and HOME and an empty environment otherwise; everything that folder holds
 # afterwards is compared (solution folder, error log, settings, the inputs), and so are

@@ -109,7 +109,15 @@ def run_compact(side: Side, area: Path, database):
     (area / "tool" / "vormtool").unlink(missing_ok=True)
 
 
-def run_build(side: Side, area: Path, template):
+# What a report holds of time: the seconds of each phase and the time of day of each log
+# entry. Masked, the rest of the report compares.
+REPORT_TIMES = (
+    (re.compile(rb'"seconds": *-?[0-9][0-9.eE+-]*'), b'"seconds": 0'),
+    (re.compile(rb'"time": *"[^"]*"'), b'"time": "hh:mm:ss.mmm"'),
+)
+
+
+def run_build(side: Side, area: Path, template, flags=()):
     copy_program(side, "zuzararur", area)
     input_set, _, options = Path(template).read_bytes().partition(b"\n")
     shutil.copytree(side.inputs / input_set.decode(), area / "data", symlinks=True)
@@ -117,7 +125,8 @@ def run_build(side: Side, area: Path, template):
     options = options.replace(b"@DATA@", f"{area}/data".encode())
     options = options.replace(b"@OUT@", f"{area}/out".encode())
     (area / "options.txt").write_bytes(options)
-    run_logged(area, "zuzararur", ["timeout", "600", "tool/zuzararur", f"{area}/options.txt"],
+    run_logged(area, "zuzararur",
+               ["timeout", "600", "tool/zuzararur", *flags, f"{area}/options.txt"],
                {"LD_PRELOAD": str(side.fast_clock), "FAST_CLOCK_SPEED": side.clock_speed})
     (area / "tool" / "zuzararur").unlink(missing_ok=True)
     log = area / "tool" / "Error Log.txt"
@@ -125,7 +134,26 @@ def run_build(side: Side, area: Path, template):
         log.write_bytes(LOG_TIME.sub(b"hh:mm:ss.mmm\t", log.read_bytes()))
 
 
-RUNS = {"script": run_script, "compact": run_compact, "build": run_build}
+def mask_report_times(report: Path):
+    if report.is_file():
+        text = report.read_bytes()
+        for pattern, mask in REPORT_TIMES:
+            text = pattern.sub(mask, text)
+        report.write_bytes(text)
+
+
+def run_report(side: Side, area: Path, template):
+    run_build(side, area, template, ("--report", f"{area}/report.json"))
+    mask_report_times(area / "report.json")
+
+
+def run_dry_run(side: Side, area: Path, template):
+    run_build(side, area, template, ("--dry-run", "--report", f"{area}/plan.json"))
+    mask_report_times(area / "plan.json")
+
+
+RUNS = {"script": run_script, "compact": run_compact, "build": run_build,
+        "report": run_report, "dry-run": run_dry_run}
 
 
 def run_side(side: Side, workload, area: Path):

@@ -6,7 +6,10 @@ so a base commit without those tools still runs. A workload is a name, a kind an
   compact  a database among the inputs, squeezed by `vormtool compact`;
   build    an options template for `zuzararur`: its first line names the input folder the
            build reads, the rest is the options file with @DATA@ and @OUT@ standing for the
-           run's input and output folders.
+           run's input and output folders;
+  report   the same template built with `--report`, whose JSON report is compared too;
+  dry-run  the same template run with `--dry-run --report`: the plan on standard output and
+           as JSON, and nothing made.
 The order of the list is the order of the lines the run prints.
 """
 
@@ -175,6 +178,25 @@ def failing_builds(inputs: Inputs):
         "Secondary File=@DATA@/Stock.qb5", "Solution Location=@OUT@/", "Auto=1"))
 
 
+# Builds whose report and dry-run plan are compared as well: every kind of reference rewrite,
+# a runtime, the design lock, and the two failures.
+REPORTED = (
+    "sample.rename-some.ext-add.runtime-usr.lock1.kiosk1.menus-all",
+    "sample.rename-primary.ext-remove.runtime-odd.lock0.kiosk0.menus-none",
+    "sample.odd.no-auto",
+    "sample.fail.damaged-database",
+    "sample.fail.missing-file",
+    "gen.linked-60.bench",
+)
+
+
+def reports_and_plans(inputs: Inputs):
+    for name in REPORTED:
+        template = inputs.folder / "options" / name
+        inputs.add(f"report.{name}", "report", template)
+        inputs.add(f"dry-run.{name}", "dry-run", template)
+
+
 def generated(inputs: Inputs, name, input_set, renamed, *lines):
     """A generated set's files in the maker's order (the primary first), then the lines."""
     # Only whole lines of the maker's list count; it ends every name with a line end.
@@ -214,4 +236,5 @@ def make_workloads(folder: Path, maker: Path, vormtool: Path):
     odd_options(inputs)
     failing_builds(inputs)
     generated_solutions(inputs)
+    reports_and_plans(inputs)
     return inputs.workloads
