@@ -16,23 +16,6 @@ namespace {
 constexpr char kProbePrefix[] = "foo";
 constexpr unsigned kProbeUnique = 21564;
 
-// Splits a full path into a spec: directory up to and including the last separator, name
-// in the engine character set. False when the name does not fit a counted string.
-bool SpecFromPath(const char* path, FileSpec* spec) {
-  const char* separator = std::strrchr(path, kPathSeparator);
-  const char* name = separator ? separator + 1 : path;
-  const size_t directoryLength = static_cast<size_t>(name - path);
-  const size_t nameLength = std::strlen(name);
-  if (nameLength > 255 || directoryLength >= kPathBufferSize) {
-    return false;
-  }
-  std::memset(spec, 0, sizeof *spec);
-  std::memcpy(spec->directory, path, directoryLength);
-  OSToEngineChars(name, spec->name + 1, static_cast<int32_t>(nameLength));
-  spec->name[0] = static_cast<uint8_t>(nameLength);
-  return true;
-}
-
 // A removable medium counts as writable when a probe file can be created and deleted in
 // the file's directory.
 bool RemovableMediumWritable(const char* path) {
@@ -46,7 +29,7 @@ bool RemovableMediumWritable(const char* path) {
   char probePath[kPathBufferSize];
   FileSpec probe;
   if (!NativeTempFileName(directory, kProbePrefix, kProbeUnique, probePath) ||
-      !SpecFromPath(probePath, &probe) || OSCreate(&probe, kCreateTemporary) != kNoErr) {
+      !OSSpecOfPath(probePath, &probe) || OSCreate(&probe, kCreateTemporary) != kNoErr) {
     return false;
   }
   (void)OSDelete(&probe);  // a probe left behind does not change the answer

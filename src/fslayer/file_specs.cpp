@@ -77,3 +77,18 @@ bool OSFindFileSpec(const char* path, FileSpec* spec) {
   spec->name[0] = static_cast<uint8_t>(nameLength);
   return true;
 }
+
+bool OSSpecOfPath(const char* path, FileSpec* spec) {
+  std::memset(spec, 0, sizeof *spec);
+  const char* separator = std::strrchr(path, kPathSeparator);
+  const char* name = separator != nullptr ? separator + 1 : path;
+  const size_t directoryLength = static_cast<size_t>(name - path);
+  const size_t nameLength = std::strlen(name);
+  if (nameLength == 0 || nameLength > 255 || directoryLength >= sizeof spec->directory) {
+    return false;
+  }
+  std::memcpy(spec->directory, path, directoryLength);
+  OSToEngineChars(name, spec->name + 1, static_cast<int32_t>(nameLength));
+  spec->name[0] = static_cast<uint8_t>(nameLength);
+  return true;
+}

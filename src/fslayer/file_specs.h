@@ -35,6 +35,13 @@ static_assert(offsetof(FileSpec, directory) == 266, "the directory starts at off
 // need 260 characters or more; `path` is then unspecified but NUL-terminated.
 [[nodiscard]] bool OSBuildPath(const FileSpec* spec, char path[kPathBufferSize]);
 
+// Splits a full path into a spec as written, without asking the file system: the directory
+// up to and including the last separator, the rest as the name in the engine character set.
+// Unlike OSFindFileSpec it reads no "?" or "*" as a pattern, so the spec names exactly the
+// file of the path, existing or not. False when the name is empty, longer than 255 characters
+// or the directory does not fit its field; the spec is zeroed first either way.
+[[nodiscard]] bool OSSpecOfPath(const char* path, FileSpec* spec);
+
 // Fills a spec from a path, with the name as the file system stores it (long form, stored
 // case). Not found: the name becomes empty, the directory receives the whole path (cut to
 // fit), and the result is false.

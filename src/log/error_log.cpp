@@ -119,27 +119,6 @@ bool OpenUserLog(FileSpec* spec) {
   return true;
 }
 
-// The explicit path as a spec: its folder and its last component, as the layer names files.
-bool SpecFromExplicitPath(FileSpec* spec) {
-  const char* path = ExplicitPath();
-  const char* name = path;
-  for (const char* p = path; *p != 0; ++p) {
-    if (*p == kPathSeparator) {
-      name = p + 1;
-    }
-  }
-  const size_t directoryLength = static_cast<size_t>(name - path);
-  const size_t nameLength = std::strlen(name);
-  if (nameLength == 0 || nameLength > 255 || directoryLength >= sizeof spec->directory) {
-    return false;
-  }
-  std::memcpy(spec->directory, path, directoryLength);
-  spec->directory[directoryLength] = 0;
-  OSToEngineChars(name, spec->name + 1, static_cast<int32_t>(nameLength));
-  spec->name[0] = static_cast<uint8_t>(nameLength);
-  return true;
-}
-
 // One entry's parts in order; a failing write ends the entry there.
 OSErr WriteEntryParts(OSHandle reference, const void* text, int32_t count) {
   OSErr result = OSWrite(reference, kLineBreak, 2, -1);
@@ -208,7 +187,7 @@ void PrepareErrorLog(FileSpec* spec) {
     // A path that names no file the layer can name, or that cannot be opened, keeps no log,
     // as the usual place does when it cannot be written; the path stays empty and the
     // problem says why, so the caller can say so.
-    if (!SpecFromExplicitPath(spec)) {
+    if (!OSSpecOfPath(ExplicitPath(), spec)) {
       NoteProblem(ExplicitPath(), "the name is empty or too long for a file");
       KeepNoLog(spec);
       return;

@@ -8,35 +8,15 @@
 
 namespace {
 
-// The log's full path as the spec the layer opens: its folder and its last component, as the
-// log itself was named. No search (OSFindFileSpec) is asked: the name is the log's own, and a
-// search's answer is only as good as its reading of "?" and "*" in a name.
-bool SpecOfPath(const char* path, FileSpec* spec) {
-  const char* name = path;
-  for (const char* p = path; *p != 0; ++p) {
-    if (*p == kPathSeparator) {
-      name = p + 1;
-    }
-  }
-  const size_t directoryLength = static_cast<size_t>(name - path);
-  const size_t nameLength = std::strlen(name);
-  if (nameLength == 0 || nameLength > 255 || directoryLength >= sizeof spec->directory) {
-    return false;
-  }
-  std::memset(spec, 0, sizeof *spec);
-  std::memcpy(spec->directory, path, directoryLength);
-  OSToEngineChars(name, spec->name + 1, static_cast<int32_t>(nameLength));
-  spec->name[0] = static_cast<uint8_t>(nameLength);
-  return true;
-}
-
 // The file's bytes as far as they can be read: a read that fails part way gives what came
 // before it. Opened as others may go on reading and writing it, as a text file is read.
 std::string ReadLogFile(const char* path) {
   std::string text;
   FileSpec spec;
   OSHandle handle = kInvalidHandle;
-  if (!SpecOfPath(path, &spec) || OSOpen(&spec, &handle, kOpenShared) != kNoErr) {
+  // The spec as the log itself was named, with no search: a search reads "?" and "*" in a
+  // name as a pattern.
+  if (!OSSpecOfPath(path, &spec) || OSOpen(&spec, &handle, kOpenShared) != kNoErr) {
     return text;
   }
   char buffer[4096];
