@@ -55,6 +55,10 @@ TEST_F(BuildFailures, AnOccupiedFolderNameGivesTheNextNumber) {
 // inside the last build's folder, and the folder ("1-" rule applied) is the build's to tell.
 // (Every build here runs with the auto option: one without would show the modal Solution
 // Created dialog on Windows.)
+// Natively only: the folder's bookkeeping is the builder's own code, the same in both builds,
+// and under Wine each of the three builds' progress dialogs costs some two seconds of the
+// Windows tests' longest binary.
+#ifndef _WIN32
 TEST_F(BuildFailures, TheBuildKeepsItsFolderAndLeavesTheLocationAsChosen) {
   fs::create_directories(SolutionFolder());  // taken: the build makes "1-..."
   const std::string first = SolutionFolder("1-Sales Solution Folder").string() + kPathSeparator;
@@ -81,6 +85,7 @@ TEST_F(BuildFailures, TheBuildKeepsItsFolderAndLeavesTheLocationAsChosen) {
   EXPECT_STREQ(BuiltSolutionFolder(), "");
   EXPECT_EQ(Solution().location.directory, OutputLocation());
 }
+#endif
 
 TEST_F(BuildFailures, ALocationWithoutRoomForTheFilesIsRefusedAsTooLong) {
   // The folder itself would fit a path, but not a file inside it.
