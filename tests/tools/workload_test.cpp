@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/scratch_folder.h"
 #include "engine/structure_check.h"
 #include "engine/vorm.h"
 #include "engine_scripts.h"
@@ -28,17 +30,17 @@ class WorkloadTest : public ::testing::Test {
     ASSERT_TRUE(InitCachePart1());
     ASSERT_TRUE(InitVORM(20));
     ASSERT_TRUE(InitCachePart2());
-    dir_ = fs::temp_directory_path() /
-           (std::string("zuz-workload-") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    // A folder of this run's own: two checkouts testing at once must not share one.
+    scratch_ = std::make_unique<ScratchFolder>(
+        std::string("workload-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = scratch_->path();
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     DisposeVORM();
     DisposeCache();
     OSStopSupport();
-    fs::remove_all(dir_);
+    scratch_.reset();
   }
 
   // Opens or creates `path` with a new id; the spec and record live in the fixture until
@@ -71,6 +73,7 @@ class WorkloadTest : public ::testing::Test {
     LocalGetNewId(&id_);
   }
 
+  std::unique_ptr<ScratchFolder> scratch_;
   fs::path dir_;
   FileSpec spec_;
   OpenFileRecord record_;
