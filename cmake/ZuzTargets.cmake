@@ -49,6 +49,14 @@ function(zuz_gtest name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main)
   zuz_warnings(${name})
+  # GoogleTest's header is the largest part of every test source's compile; parsed once per
+  # test binary instead of once per source, it keeps the tests' build time in check as their
+  # files grow in number. Only in the debug and sanitizer builds: in the optimised ones GCC
+  # 12's false positives inside the standard library's headers (LibraryHeaderWarnings.cmake)
+  # fire in other sources once the header is precompiled, and that list names sources.
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug" OR ZUZ_SANITIZE)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  endif()
   if(CMAKE_CROSSCOMPILING AND ARG_WINE_PREFIX)
     add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${ARG_WINE_PREFIX}
                                   $<TARGET_FILE:${name}>)
