@@ -67,14 +67,7 @@ void PlanReference(EngineId db, EngineId ref, BigValueRequest* request,
   if (relative.present) {
     newRelative.bytes = ReplacedPath(relative.bytes, newName);
   }
-  ReferenceRewrite rewrite;
-  rewrite.reference = reference.path;
-  rewrite.oldName = oldName;
-  rewrite.newName = newName;
-  rewrite.oldRelativePath = ObservedBytesOf(relative);
-  rewrite.newRelativePath = ObservedBytesOf(newRelative);
-  rewrite.oldFullPath = ObservedBytesOf(full);
-  ObserveReferenceRewrite(&rewrite);
+  ObserveWitnessedRewrite(reference, oldName, newName, relative, newRelative, full);
 }
 
 }  // namespace

@@ -43,12 +43,18 @@ void RewriteWitness::After(BigValueRequest* request, EngineId ref, const Directo
     return;
   }
   newRelative = ReadWitnessedValue(request, ref, ReferenceTagPaths().relativePath);
+  ObserveWitnessedRewrite(reference, oldName, newName, oldRelative, newRelative, oldFull);
+}
+
+void ObserveWitnessedRewrite(const DirectoryKey& reference, const uint8_t* oldName,
+                             const uint8_t* newName, const WitnessedValue& oldRelative,
+                             const WitnessedValue& newRelative, const WitnessedValue& oldFull) {
   ReferenceRewrite rewrite;
   rewrite.reference = reference.path;
   rewrite.oldName = oldName;
   rewrite.newName = newName;
   rewrite.oldRelativePath = ObservedBytesOf(oldRelative);
-  rewrite.oldFullPath = ObservedBytesOf(oldFull);
   rewrite.newRelativePath = ObservedBytesOf(newRelative);
+  rewrite.oldFullPath = ObservedBytesOf(oldFull);
   ObserveReferenceRewrite(&rewrite);
 }

@@ -25,6 +25,13 @@ WitnessedValue ReadWitnessedValue(BigValueRequest* request, EngineId ref, const 
 // value of no bytes. Valid while `value` is.
 ObservedBytes ObservedBytesOf(const WitnessedValue& value);
 
+// Tells the observer that the reference `reference` went from `oldName` to `newName`, with
+// its relative path before and after and its full path as it stood. The build's witness and
+// the dry run's plan tell it the same way.
+void ObserveWitnessedRewrite(const DirectoryKey& reference, const uint8_t* oldName,
+                             const uint8_t* newName, const WitnessedValue& oldRelative,
+                             const WitnessedValue& newRelative, const WitnessedValue& oldFull);
+
 struct RewriteWitness {
   bool observing = false;
   Str255 oldName = {};
